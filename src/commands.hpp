@@ -99,8 +99,11 @@ Command command(std::string_view name, F fn, K... keys) {
   }(std::move(f));
 }
 
-// The tables of each group of commands, joined by the dispatcher.
-std::vector<Command> core_commands();
+// The tables of each group of commands, joined by the dispatcher (lib.cpp).
+std::vector<Command> core_commands();      // commands.cpp: start-up, settings, session, audit
+std::vector<Command> staff_commands();     // commands_staff.cpp: staff, sign-in, backups
+std::vector<Command> customer_commands();  // commands_customers.cpp: customers, item types, assets
+std::vector<Command> ticket_commands();    // commands_tickets.cpp: tickets, signatures, attachments
 
 // Owner check with the first-run exception: passes for a signed-in owner, or for anybody while
 // no employee exists that is not deleted.

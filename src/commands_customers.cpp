@@ -1,0 +1,5 @@
+#include "commands.hpp"
+
+namespace corvane {
+std::vector<Command> customer_commands() { return {}; }
+}  // namespace corvane
