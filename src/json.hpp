@@ -59,8 +59,11 @@ T decode(const json& v) {
     return v.get<int64_t>();
   } else if constexpr (std::is_same_v<T, uint64_t>) {
     if (v.is_number_unsigned()) return v.get<uint64_t>();
-    if (v.is_number_integer())
-      throw DecodeError{"invalid value: integer `" + v.dump() + "`, expected u64"};
+    if (v.is_number_integer()) {
+      if (v.get<int64_t>() < 0)
+        throw DecodeError{"invalid value: integer `" + v.dump() + "`, expected u64"};
+      return static_cast<uint64_t>(v.get<int64_t>());
+    }
     mismatch(v, "u64");
   } else if constexpr (std::is_same_v<T, double>) {
     if (!v.is_number()) mismatch(v, "f64");
