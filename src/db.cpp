@@ -55,7 +55,7 @@ std::optional<double> Row::opt_f64(int i) const {
 // ---- Stmt ---------------------------------------------------------------------------------
 
 Stmt::~Stmt() {
-  if (s_) conn_->release(s_, cached_);
+  if (s_) conn_->release(s_, std::move(key_));
 }
 
 static Status bind_rc(sqlite3* db, int rc) {
@@ -144,7 +144,7 @@ Result<Stmt> Conn::prepare(std::string_view sql) {
   if (auto it = cache_.find(key); it != cache_.end()) {
     sqlite3_stmt* s = it->second;
     cache_.erase(it);
-    return Stmt(this, s, true);
+    return Stmt(this, s, std::move(key));
   }
   sqlite3_stmt* s = nullptr;
   const char* tail = nullptr;
@@ -152,17 +152,21 @@ Result<Stmt> Conn::prepare(std::string_view sql) {
                               SQLITE_PREPARE_PERSISTENT, &s, &tail);
   if (rc != SQLITE_OK) return std::unexpected(last_error());
   if (!s) return std::unexpected(AppError::db("not an SQL statement"));
-  return Stmt(this, s, true);
+  // One statement per call: text after it would otherwise be dropped without a word.
+  if (tail && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos) {
+    sqlite3_finalize(s);
+    return std::unexpected(AppError::db("Multiple statements provided"));
+  }
+  return Stmt(this, s, std::move(key));
 }
 
-void Conn::release(sqlite3_stmt* s, bool cached) {
+void Conn::release(sqlite3_stmt* s, std::string key) {
   sqlite3_reset(s);
   sqlite3_clear_bindings(s);
-  if (!cached || !db_) {
+  if (!db_) {
     sqlite3_finalize(s);
     return;
   }
-  std::string key = sqlite3_sql(s);
   auto [it, inserted] = cache_.emplace(std::move(key), s);
   if (!inserted) sqlite3_finalize(s);  // a twin is already cached
 }

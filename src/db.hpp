@@ -41,7 +41,7 @@ class Conn;
 // A prepared statement borrowed from the connection's cache; resets itself when dropped.
 class Stmt {
  public:
-  Stmt(Stmt&& o) noexcept : conn_(o.conn_), s_(o.s_), cached_(o.cached_) { o.s_ = nullptr; }
+  Stmt(Stmt&& o) noexcept : conn_(o.conn_), s_(o.s_), key_(std::move(o.key_)) { o.s_ = nullptr; }
   Stmt& operator=(Stmt&&) = delete;
   Stmt(const Stmt&) = delete;
   ~Stmt();
@@ -75,10 +75,10 @@ class Stmt {
 
  private:
   friend class Conn;
-  Stmt(Conn* c, sqlite3_stmt* s, bool cached) : conn_(c), s_(s), cached_(cached) {}
+  Stmt(Conn* c, sqlite3_stmt* s, std::string key) : conn_(c), s_(s), key_(std::move(key)) {}
   Conn* conn_;
   sqlite3_stmt* s_;
-  bool cached_;
+  std::string key_;  // the SQL text it is cached under
 };
 
 class Conn {
@@ -150,7 +150,7 @@ class Conn {
  private:
   friend class Stmt;
   explicit Conn(sqlite3* db) : db_(db) {}
-  void release(sqlite3_stmt* s, bool cached);
+  void release(sqlite3_stmt* s, std::string key);
   void close();
   sqlite3* db_ = nullptr;
   // Statements are kept prepared between commands; a statement in use is taken out of the

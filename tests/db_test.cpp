@@ -172,3 +172,17 @@ TEST(Db, DroppedTransactionRollsBack) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Db, OneStatementPerExec) {
+  TempDir t;
+  auto db = Db::open_with_key(t.path() / "corvane.db", kTestKey);
+  ASSERT_TRUE(db);
+  (*db)->with([](Conn& c) {
+    auto r = c.exec("INSERT INTO settings (key, value) VALUES ('a', '1'); DELETE FROM settings");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text(), "database error: Multiple statements provided");
+    EXPECT_TRUE(c.exec("INSERT INTO settings (key, value) VALUES ('a', '1');"));
+  });
+}
+}  // namespace
