@@ -1,7 +1,9 @@
 // The commands of customers, item types, assets and trade presets.
+#include "assets.hpp"
 #include "audit.hpp"
 #include "commands.hpp"
 #include "customers.hpp"
+#include "text.hpp"
 
 namespace corvane {
 namespace commands {
@@ -49,6 +51,75 @@ Result<void> merge_customers(AppState& s, int64_t target_id, int64_t source_id) 
   return {};
 }
 
+// ---- item types and fields: the owner's settings, with no first-run exception
+
+Result<std::vector<AssetType>> list_asset_types(AppState& s) {
+  return assets::list_types(s.database());
+}
+
+Result<std::vector<AssetTypeAdmin>> list_asset_types_admin(AppState& s) {
+  TRY(require_owner(s.session));
+  return assets::list_types_admin(s.database());
+}
+
+Result<int64_t> create_asset_type(AppState& s, std::string label) {
+  TRY(require_owner(s.session));
+  return assets::create_type(s.database(), label);
+}
+
+Result<void> rename_asset_type(AppState& s, int64_t id, std::string label) {
+  TRY(require_owner(s.session));
+  std::string trimmed = text::trim(label);
+  if (trimmed.empty()) return fail("Item type name can't be empty.");
+  return assets::rename_type(s.database(), id, trimmed);
+}
+
+Result<void> set_asset_type_active(AppState& s, int64_t id, bool active) {
+  TRY(require_owner(s.session));
+  return assets::set_type_active(s.database(), id, active);
+}
+
+Result<void> delete_asset_type(AppState& s, int64_t id) {
+  TRY(require_owner(s.session));
+  return assets::delete_type(s.database(), id);
+}
+
+Result<int64_t> add_asset_field(AppState& s, int64_t asset_type_id, std::string label,
+                                std::string field_type, std::optional<json> options,
+                                bool required) {
+  TRY(require_owner(s.session));
+  return assets::add_field(s.database(), asset_type_id, label, field_type, options, required);
+}
+
+Result<void> update_asset_field(AppState& s, int64_t id, std::string label,
+                                std::string field_type, std::optional<json> options,
+                                bool required) {
+  TRY(require_owner(s.session));
+  return assets::update_field(s.database(), id, label, field_type, options, required);
+}
+
+Result<void> delete_asset_field(AppState& s, int64_t id) {
+  TRY(require_owner(s.session));
+  return assets::delete_field(s.database(), id);
+}
+
+// ---- assets
+
+Result<int64_t> create_asset(AppState& s, AssetInput input) {
+  TRY(s.session.require_area(kArea));
+  return assets::create(s.database(), input);
+}
+
+Result<std::optional<Asset>> get_asset(AppState& s, int64_t id) {
+  TRY(s.session.require_area(kArea));
+  return assets::get(s.database(), id);
+}
+
+Result<std::vector<Asset>> list_customer_assets(AppState& s, int64_t customer_id) {
+  TRY(s.session.require_area(kArea));
+  return assets::list_for_customer(s.database(), customer_id);
+}
+
 }  // namespace
 }  // namespace commands
 
@@ -61,6 +132,20 @@ std::vector<Command> customer_commands() {
       command("update_customer", &update_customer, "id", "input"),
       command("delete_customer", &delete_customer, "id"),
       command("merge_customers", &merge_customers, "targetId", "sourceId"),
+      command("list_asset_types", &list_asset_types),
+      command("list_asset_types_admin", &list_asset_types_admin),
+      command("create_asset_type", &create_asset_type, "label"),
+      command("rename_asset_type", &rename_asset_type, "id", "label"),
+      command("set_asset_type_active", &set_asset_type_active, "id", "active"),
+      command("delete_asset_type", &delete_asset_type, "id"),
+      command("add_asset_field", &add_asset_field, "assetTypeId", "label", "fieldType", "options",
+              "required"),
+      command("update_asset_field", &update_asset_field, "id", "label", "fieldType", "options",
+              "required"),
+      command("delete_asset_field", &delete_asset_field, "id"),
+      command("create_asset", &create_asset, "input"),
+      command("get_asset", &get_asset, "id"),
+      command("list_customer_assets", &list_customer_assets, "customerId"),
   };
 }
 

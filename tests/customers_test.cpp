@@ -1,4 +1,6 @@
 #include "customers_support.hpp"
+#include <map>
+#include <sstream>
 
 using corvane::json;
 using corvane::test::count;
