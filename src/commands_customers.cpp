@@ -3,6 +3,7 @@
 #include "audit.hpp"
 #include "commands.hpp"
 #include "customers.hpp"
+#include "presets.hpp"
 #include "text.hpp"
 
 namespace corvane {
@@ -120,6 +121,13 @@ Result<std::vector<Asset>> list_customer_assets(AppState& s, int64_t customer_id
   return assets::list_for_customer(s.database(), customer_id);
 }
 
+// ---- trade presets: the setup wizard seeds before the first employee exists
+
+Result<void> seed_trade_preset(AppState& s, std::string preset) {
+  TRY(require_owner_or_first_run(s));
+  return presets::seed_trade(s.database(), preset);
+}
+
 }  // namespace
 }  // namespace commands
 
@@ -146,6 +154,7 @@ std::vector<Command> customer_commands() {
       command("create_asset", &create_asset, "input"),
       command("get_asset", &get_asset, "id"),
       command("list_customer_assets", &list_customer_assets, "customerId"),
+      command("seed_trade_preset", &seed_trade_preset, "preset"),
   };
 }
 

@@ -1,6 +1,7 @@
-#include "customers_support.hpp"
 #include <map>
 #include <sstream>
+
+#include "customers_support.hpp"
 
 using corvane::json;
 using corvane::test::count;
