@@ -147,7 +147,9 @@ TEST(Presets, OwnerOrFirstRun) {
     if (c.role) app.sign_in_as(1, c.role);
     auto r = app.call("seed_trade_preset", {{"preset", "watch"}});
     EXPECT_EQ(r.ok, c.passes) << r.body;
-    if (!c.passes) EXPECT_EQ(r.body, "This action requires an Owner sign-in.");
+    if (!c.passes) {
+      EXPECT_EQ(r.body, "This action requires an Owner sign-in.");
+    }
     EXPECT_EQ(count(app, "SELECT COUNT(*) FROM asset_types"), c.passes ? 1 : 0);
   }
   TestApp app;
