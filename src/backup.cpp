@@ -18,6 +18,13 @@ void to_json(ojson& j, const BackupFile& b) {
 namespace backup {
 namespace {
 
+// Absolute, so that a name beginning with "file:" is never read as a URI with options.
+fs::path never_uri(const fs::path& p) {
+  std::error_code ec;
+  fs::path a = fs::absolute(p, ec);
+  return ec ? p : a;
+}
+
 void remove_quietly(const fs::path& p) {
   std::error_code ec;
   fs::remove(p, ec);
@@ -46,7 +53,7 @@ Status export_into(Conn& c, const std::string& schema, const fs::path& file,
                    std::string_view key) {
   {
     TRY_ASSIGN(Stmt attach, c.prepare("ATTACH DATABASE ?1 AS " + schema + " KEY ?2"));
-    TRY(attach.bind_all(file.string(), key));
+    TRY(attach.bind_all(never_uri(file).string(), key));
     TRY(attach.step());
   }
   // With memory mapping on (the live connection has it), SQLCipher writes the new file with an
@@ -112,7 +119,7 @@ Status stage_restore(const fs::path& db_path, const fs::path& backup_path,
   remove_with_journals(tmp);
 
   {
-    TRY_ASSIGN(Conn src, Conn::open(backup_path));
+    TRY_ASSIGN(Conn src, Conn::open(never_uri(backup_path)));
     if (passphrase.size() > static_cast<size_t>(INT32_MAX) ||
         sqlite3_key(src.raw(), passphrase.c_str(), static_cast<int>(passphrase.size())) !=
             SQLITE_OK)

@@ -54,9 +54,12 @@ class Secret {
   std::string s_;
 };
 
-// Arguments only: read straight from the JSON text, without a temporary copy.
+// Arguments only: read straight from the JSON text, without a temporary copy. A value of the
+// wrong type is named by its kind alone, so the error text never repeats what was typed.
 inline void decode_into(const json& v, Secret& out) {
-  if (!v.is_string()) codec::mismatch(v, "a string");
+  if (!v.is_string())
+    throw DecodeError{std::string("invalid type: ") + (v.is_number() ? "number" : v.type_name()) +
+                      ", expected a string"};
   const auto& s = v.get_ref<const std::string&>();
   out = Secret(s.data(), s.size());
 }

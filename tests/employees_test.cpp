@@ -226,6 +226,11 @@ TEST(EmployeesPassword, EmptyAndMissingPasswords) {
   EXPECT_EQ(scalar(app, "SELECT locked + failed_attempts FROM employees WHERE id = ?1", tech), 0);
   EXPECT_TRUE(app.ok("list_employees")[1]["has_pin"]);
   EXPECT_EQ(app.ok("sign_in_employee", {{"id", tech}})["id"], tech);
+
+  // A password of the wrong type is refused without repeating it.
+  EXPECT_EQ(app.err("sign_in_employee", {{"id", tech}, {"password", 271828}}),
+            "invalid args `password` for command `sign_in_employee`: invalid type: number, "
+            "expected a string");
 }
 
 }  // namespace
