@@ -88,7 +88,7 @@ void BM_Backup50MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.bytes));
 }
-BENCHMARK(BM_Backup50MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Backup50MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The yardstick: copying the same file, with and without forcing it to disk.
 void BM_CopyFile50MB(benchmark::State& state) {
@@ -104,7 +104,7 @@ void BM_CopyFile50MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.bytes));
 }
-BENCHMARK(BM_CopyFile50MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFile50MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
