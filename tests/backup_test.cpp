@@ -215,7 +215,9 @@ TEST(Backup, PassphraseLengthInCharacters) {
     SCOPED_TRACE(c.passphrase);
     auto r = app.call("backup_database", {{"passphrase", c.passphrase}});
     EXPECT_EQ(r.ok, c.accepted) << r.body;
-    if (!c.accepted) EXPECT_EQ(r.body, refused);
+    if (!c.accepted) {
+      EXPECT_EQ(r.body, refused);
+    }
   }
   app.state.session.clear();
   EXPECT_EQ(app.err("backup_database", {{"passphrase", "1"}}),
