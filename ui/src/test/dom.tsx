@@ -40,10 +40,34 @@ export async function settle(ms = 0): Promise<void> {
 
 export const text = (el: Element = document.body) => el.textContent ?? '';
 
+/** Waits (up to a second) until the page shows the text; lazily loaded modules need a moment. */
+export async function waitForText(wanted: string): Promise<void> {
+  for (let i = 0; i < 100 && !text().includes(wanted); i++) await settle(10);
+  if (!text().includes(wanted)) throw new Error(`"${wanted}" never appeared in: ${text()}`);
+}
+
+/** The element's name as assistive technology reads it, roughly: its label, or its visible text. */
+export function accessibleName(el: Element): string {
+  const label = el.getAttribute('aria-label');
+  if (label !== null) return label;
+  const parts: string[] = [];
+  const walk = (node: Node) => {
+    if (node.nodeType === Node.TEXT_NODE) parts.push(node.textContent ?? '');
+    else if (node instanceof Element && node.getAttribute('aria-hidden') !== 'true') {
+      const inner = node.getAttribute('aria-label');
+      if (inner !== null && node !== el) parts.push(` ${inner} `);
+      else node.childNodes.forEach(walk);
+    }
+  };
+  el.childNodes.forEach(walk);
+  return parts.join('').replace(/\s+/g, ' ').trim();
+}
+
 export function byRole(role: string, name: string | RegExp, root: ParentNode = document): HTMLElement {
-  const found = [...root.querySelectorAll<HTMLElement>(role === 'button' ? 'button' : `[role="${role}"]`)].find((el) => {
-    const label = el.getAttribute('aria-label') ?? el.textContent ?? '';
-    return typeof name === 'string' ? label.trim() === name : name.test(label);
+  const selector = role === 'button' ? 'button, [role="button"]' : `[role="${role}"]`;
+  const found = [...root.querySelectorAll<HTMLElement>(selector)].find((el) => {
+    const label = accessibleName(el);
+    return typeof name === 'string' ? label === name : name.test(label);
   });
   if (!found) throw new Error(`no ${role} named ${String(name)}`);
   return found;
