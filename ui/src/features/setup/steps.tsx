@@ -62,7 +62,7 @@ export function TradeStep({ draft, setDraft }: StepProps) {
             key={t.key}
             type="button"
             aria-pressed={draft.trade_preset === t.key}
-            className={cx('trade-choice', draft.trade_preset === t.key && 'is-selected')}
+            className={cx('choice trade-choice', draft.trade_preset === t.key && 'is-selected')}
             onClick={() => setDraft({ ...draft, trade_preset: t.key })}
           >
             <span className="trade-label">{t.label}</span>

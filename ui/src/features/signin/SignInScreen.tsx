@@ -112,7 +112,7 @@ export function SignInScreen() {
         ) : (
           <div className="stack">
             {employees.map((emp) => (
-              <button key={emp.id} type="button" className="signin-row" onClick={() => choose(emp)}>
+              <button key={emp.id} type="button" className="choice signin-row" onClick={() => choose(emp)}>
                 <span aria-hidden="true">
                   <EmployeeAvatar name={emp.name} avatar={emp.avatar} size={40} />
                 </span>
