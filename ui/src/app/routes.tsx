@@ -1,0 +1,41 @@
+import { lazy, Suspense, type ComponentType, type LazyExoticComponent, type ReactNode } from 'react';
+import type { RouteObject } from 'react-router-dom';
+import { AppLayout } from '../features/layout/AppLayout';
+import { RouteError } from './RouteError';
+
+// Every page module is loaded on first use. A page is added as
+//   { path: 'tickets', element: <Tickets /> }            with const Tickets = lazyPage(() => import(...), 'Tickets')
+// inside the layout (paths relative to "/"), or wrapped in <Standalone> for a print page.
+
+/** A lazily loaded named export of a page module. */
+export function lazyPage<P extends object, K extends string>(
+  load: () => Promise<{ [key in K]: ComponentType<P> }>,
+  name: K,
+): LazyExoticComponent<ComponentType<P>> {
+  return lazy(async () => ({ default: (await load())[name] }));
+}
+
+/** Print pages fill the window alone, with "Loading…" centred while their module loads. */
+export function Standalone({ children }: { children: ReactNode }) {
+  return <Suspense fallback={<div className="center muted">Loading…</div>}>{children}</Suspense>;
+}
+
+/** Pages shown in the layout's main area, behind its area gate. */
+export const layoutRoutes: RouteObject[] = [];
+
+/** Pages outside the layout (printing); not gated on the page, their commands are checked as usual. */
+export const standaloneRoutes: RouteObject[] = [];
+
+export function buildRoutes(inLayout: RouteObject[], outside: RouteObject[]): RouteObject[] {
+  return [
+    {
+      path: '/',
+      element: <AppLayout />,
+      // The pathless child keeps a failing page's error inside the main area, frame intact.
+      children: [{ errorElement: <RouteError />, children: inLayout }],
+    },
+    ...outside,
+  ];
+}
+
+export const routes = buildRoutes(layoutRoutes, standaloneRoutes);

@@ -1,0 +1,166 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { useEffect, type ReactNode } from 'react';
+import { createMemoryRouter, RouterProvider, useLocation, type RouteObject } from 'react-router-dom';
+import { act } from 'react';
+import { AppProvider, useApp } from '../../app/provider';
+import { buildRoutes, lazyPage, Standalone } from '../../app/routes';
+import { byRole, cleanup, click, defaultSettings, employee, fakeBridge, render, settle, text, type, waitForText } from '../../test/dom';
+import type { Employee, SearchHit } from '../../lib/types';
+
+afterEach(() => {
+  cleanup();
+  delete window.corvane;
+});
+
+function SignedIn({ as, children }: { as: Employee; children: ReactNode }) {
+  const { currentUser, signIn } = useApp();
+  useEffect(() => signIn(as), [as, signIn]);
+  return currentUser ? children : null;
+}
+
+function Where() {
+  const { pathname, search } = useLocation();
+  return <p>at {pathname + search}</p>;
+}
+
+let releasePage: (() => void) | null = null;
+const SlowPage = lazyPage(
+  () =>
+    new Promise<{ Tickets: () => ReactNode }>((resolve) => {
+      releasePage = () => resolve({ Tickets: () => <p>Ticket list</p> });
+    }),
+  'Tickets',
+);
+const BrokenPage = lazyPage(() => Promise.reject<{ Reports: () => ReactNode }>(new Error('chunk failed to load')), 'Reports');
+
+const inLayout: RouteObject[] = [
+  { path: 'tickets', element: <SlowPage /> },
+  { path: 'inventory', element: <p>Stock page</p> },
+  { path: 'reports', element: <BrokenPage /> },
+  { path: 'settings', element: <Where /> },
+  { path: 'customers/:id', element: <Where /> },
+  { path: 'purchase-orders/:id', element: <Where /> },
+];
+const outside: RouteObject[] = [{ path: '/labels', element: <Standalone><p>Label sheet</p></Standalone> }];
+
+async function showAt(path: string, who: Employee, hits: (query: string) => SearchHit[] | Promise<never> = () => []) {
+  const calls = fakeBridge((cmd, args) => {
+    if (cmd === 'app_bootstrap') return { settings: defaultSettings({ setup_complete: true, shop_name: '' }), employee_count: 1, app_version: '1' };
+    if (cmd === 'search') return hits(args.query as string);
+    return null;
+  });
+  const router = createMemoryRouter(buildRoutes(inLayout, outside), { initialEntries: [path] });
+  await render(
+    <AppProvider>
+      <SignedIn as={who}>
+        <RouterProvider router={router} />
+      </SignedIn>
+    </AppProvider>,
+  );
+  await settle();
+  return calls;
+}
+
+const tech = employee({ role: 'technician', name: 'Kim Lo', permissions: { inventory: false } });
+
+describe('layout and its area gate', () => {
+  it('shows "Corvane" for an empty shop name and nothing in the main area at "/"', async () => {
+    await showAt('/', employee());
+    expect(text(document.querySelector('.sidebar-head')!)).toBe('Corvane');
+    expect(document.querySelector('main')!.textContent).toBe('');
+  });
+
+  it('shows "Loading…" in the main area while a page module loads', async () => {
+    await showAt('/tickets', employee());
+    expect(text(document.querySelector('main')!)).toBe('Loading…');
+    expect(document.querySelector('.sidebar')).not.toBeNull();
+    await act(async () => releasePage!());
+    await waitForText('Ticket list');
+  });
+
+  it.each(['/inventory', '/purchase-orders/3'])('replaces %s with the no-access notice, navigation intact', async (path) => {
+    await showAt(path, tech);
+    expect(text()).toContain('No access to this area');
+    expect(text(document.querySelector('nav')!)).not.toContain('Inventory');
+  });
+
+  it('keeps a failed page module inside the frame', async () => {
+    await showAt('/reports', employee());
+    await waitForText('chunk failed to load');
+    expect(document.querySelector('.sidebar')).not.toBeNull();
+  });
+
+  it('shows print pages without the frame', async () => {
+    await showAt('/labels', employee());
+    await waitForText('Label sheet');
+    expect(document.querySelector('.sidebar')).toBeNull();
+  });
+});
+
+const searchBox = () => document.querySelector<HTMLInputElement>('input[role="combobox"]')!;
+const press = async (key: string) =>
+  act(async () => {
+    searchBox().dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true }));
+  });
+
+describe('global search box', () => {
+  it('offers one shortcut for "tax" and goes there on Enter, clearing the text', async () => {
+    await showAt('/', employee());
+    await act(async () => searchBox().focus());
+    await type(searchBox(), 'tax');
+    expect(byRole('option', 'Settings · Tax & currency')).toBeTruthy();
+    expect(document.querySelectorAll('[role="option"]')).toHaveLength(1);
+    await press('Enter');
+    await waitForText('at /settings?section=tax');
+    expect(searchBox().value).toBe('');
+    expect(document.querySelector('[role="listbox"]')).toBeNull();
+  });
+
+  it('adds back-end hits after the pause, drops denied ones, and moves with the arrow keys', async () => {
+    const calls = await showAt('/', tech, () => [
+      { kind: 'customer', label: 'Anna Berg', sublabel: '021 555', route: '/customers/4', area: 'customers' },
+      { kind: 'product', label: 'Anna cable', sublabel: null, route: '/inventory', area: 'inventory' },
+    ]);
+    await act(async () => searchBox().focus());
+    await type(searchBox(), 'anna');
+    expect(calls.some((c) => c.command === 'search')).toBe(false);
+    await settle(200);
+    expect(calls.filter((c) => c.command === 'search').map((c) => c.args)).toEqual([{ query: 'anna', limit: null }]);
+    expect(byRole('option', /Anna Berg/).textContent).toContain('021 555');
+    expect(text()).not.toContain('Anna cable');
+    await press('ArrowDown');
+    await press('Enter');
+    await waitForText('at /customers/4');
+  });
+
+  it('shows page shortcuts and no error when the search fails', async () => {
+    await showAt('/', employee(), () => Promise.reject('Not signed in.'));
+    await act(async () => searchBox().focus());
+    await type(searchBox(), 'zzz');
+    await settle(200);
+    expect(text()).toContain('No matches for “zzz”.');
+    expect(text()).not.toContain('Not signed in.');
+  });
+
+  it('closes the list on Escape and on a press outside', async () => {
+    await showAt('/', employee());
+    await act(async () => searchBox().focus());
+    await type(searchBox(), 'tax');
+    await press('Escape');
+    expect(document.querySelector('[role="listbox"]')).toBeNull();
+    expect(searchBox().value).toBe('tax');
+    await type(searchBox(), 'taxe');
+    expect(document.querySelector('[role="listbox"]')).not.toBeNull();
+    await act(async () => {
+      document.querySelector('main')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    });
+    expect(document.querySelector('[role="listbox"]')).toBeNull();
+  });
+
+  it('toggles the theme from the top bar', async () => {
+    await showAt('/', employee());
+    const before = document.documentElement.classList.contains('dark');
+    await click(byRole('button', 'Toggle theme'));
+    expect(document.documentElement.classList.contains('dark')).toBe(!before);
+  });
+});
