@@ -29,7 +29,9 @@ Result<std::vector<Attachment>> list(Db& db, const std::string& entity_type, int
     return c.query(
         "SELECT id, data, caption, created_at FROM attachments "
         "WHERE entity_type = ?1 AND entity_id = ?2 AND deleted_at IS NULL ORDER BY id",
-        [](const Row& r) { return Attachment{r.i64(0), r.text(1), r.opt_text(2), r.text(3)}; },
+        [](const Row& r) {
+          return Attachment{r.i64(0), r.text(1), r.opt_text(2), r.text(3)};
+        },
         entity_type, entity_id);
   });
 }

@@ -35,8 +35,7 @@ Result<void> update_ticket(AppState& s, int64_t id, TicketEdit edit) {
 Result<void> set_ticket_status(AppState& s, int64_t ticket_id, std::string status_key,
                                std::optional<int64_t> employee_id) {
   TRY(s.session.require_area(kRepairs));
-  return tickets::set_status(s.database(), ticket_id, status_key,
-                             acting_employee(s, employee_id));
+  return tickets::set_status(s.database(), ticket_id, status_key, acting_employee(s, employee_id));
 }
 
 Result<void> add_ticket_note(AppState& s, int64_t ticket_id, std::string note,
@@ -141,8 +140,7 @@ std::vector<Command> ticket_commands() {
       command("get_ticket", &get_ticket, "id"),
       command("list_ticket_statuses", &list_ticket_statuses),
       command("dashboard_counts", &dashboard_counts),
-      command("add_signature", &add_signature, "ticketId", "kind", "signerName", "terms",
-              "image"),
+      command("add_signature", &add_signature, "ticketId", "kind", "signerName", "terms", "image"),
       command("list_signatures", &list_signatures, "ticketId"),
       command("delete_signature", &delete_signature, "id"),
       command("get_signature_terms", &get_signature_terms),

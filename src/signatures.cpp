@@ -53,10 +53,10 @@ Result<int64_t> add(Db& db, int64_t ticket_id, const std::string& kind,
     // stored (a ticket id that names no ticket), the old one stays.
     TRY_ASSIGN(Tx tx, Tx::begin(c));
     TRY(c.exec("DELETE FROM signatures WHERE ticket_id=?1 AND kind=?2", ticket_id, kind));
-    TRY(c.exec(
-        "INSERT INTO signatures (ticket_id, kind, signer_name, terms, image) "
-        "VALUES (?1, ?2, ?3, ?4, ?5)",
-        ticket_id, kind, name, terms, image));
+    TRY(
+        c.exec("INSERT INTO signatures (ticket_id, kind, signer_name, terms, image) "
+               "VALUES (?1, ?2, ?3, ?4, ?5)",
+               ticket_id, kind, name, terms, image));
     int64_t id = c.last_insert_id();
     TRY(tx.commit());
     return id;

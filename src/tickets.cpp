@@ -1,6 +1,8 @@
 // The writing side of tickets: create, edit, status changes, notes, soft delete.
 #include "tickets.hpp"
 
+#include "tickets_sql.hpp"
+
 namespace corvane {
 
 void decode_into(const json& j, NewTicket& t) {
@@ -29,8 +31,7 @@ namespace {
 // Whatever goes wrong reading the initial status (no flagged row, or the query itself), the
 // caller cannot create a ticket, and this phrase says why.
 Result<std::string> initial_status(Conn& c) {
-  auto r = c.query_opt("SELECT key FROM ticket_statuses WHERE is_initial = 1 ORDER BY sort_order LIMIT 1",
-                       [](const Row& row) { return row.text(0); });
+  auto r = c.query_opt(sql::kInitialStatus, [](const Row& row) { return row.text(0); });
   if (!r || !*r) return fail("no initial status configured");
   return std::move(**r);
 }
@@ -46,17 +47,10 @@ Result<int64_t> create(Db& db, const NewTicket& in) {
     TRY_ASSIGN(std::string status, initial_status(c));
     // The table's CHECK constraint is the judge of the priority word.
     std::string priority = in.priority.value_or("normal");
-    TRY(c.exec(
-        "INSERT INTO tickets (number, customer_id, asset_id, status_key, priority, "
-        "reported_fault, promised_at, assigned_employee_id, created_by) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-        number, in.customer_id, in.asset_id, status, priority, in.reported_fault,
-        in.promised_at, in.assigned_employee_id, in.created_by));
+    TRY(c.exec(sql::kInsertTicket, number, in.customer_id, in.asset_id, status, priority,
+               in.reported_fault, in.promised_at, in.assigned_employee_id, in.created_by));
     int64_t id = c.last_insert_id();
-    TRY(c.exec(
-        "INSERT INTO ticket_events (ticket_id, employee_id, kind, to_status) "
-        "VALUES (?1, ?2, 'created', ?3)",
-        id, in.created_by, status));
+    TRY(c.exec(sql::kInsertCreatedEvent, id, in.created_by, status));
     TRY(tx.commit());
     return id;
   });
@@ -79,31 +73,32 @@ Status set_status(Db& db, int64_t id, const std::string& status_key,
     // a status that its timeline cannot explain.
     TRY_ASSIGN(Tx tx, Tx::begin(c));
     // Deleted tickets are found too: staff may still move them.
-    TRY_ASSIGN(std::string current,
-               c.query_one("SELECT status_key FROM tickets WHERE id = ?1",
-                           [](const Row& r) { return r.text(0); }, id));
+    TRY_ASSIGN(std::string current, c.query_one(
+                                        "SELECT status_key FROM tickets WHERE id = ?1",
+                                        [](const Row& r) { return r.text(0); }, id));
     if (current == status_key) return {};
-    TRY_ASSIGN(bool terminal,
-               c.query_one("SELECT is_terminal FROM ticket_statuses WHERE key = ?1",
-                           [](const Row& r) { return r.flag(0); }, status_key));
-    TRY(c.exec(
-        "UPDATE tickets SET status_key = ?2, "
-        "closed_at = CASE WHEN ?3 THEN datetime('now') ELSE NULL END, "
-        "updated_at = datetime('now') WHERE id = ?1",
-        id, status_key, terminal));
-    TRY(c.exec(
-        "INSERT INTO ticket_events (ticket_id, employee_id, kind, from_status, to_status) "
-        "VALUES (?1, ?2, 'status', ?3, ?4)",
-        id, employee_id, current, status_key));
+    TRY_ASSIGN(bool terminal, c.query_one(
+                                  "SELECT is_terminal FROM ticket_statuses WHERE key = ?1",
+                                  [](const Row& r) { return r.flag(0); }, status_key));
+    TRY(
+        c.exec("UPDATE tickets SET status_key = ?2, "
+               "closed_at = CASE WHEN ?3 THEN datetime('now') ELSE NULL END, "
+               "updated_at = datetime('now') WHERE id = ?1",
+               id, status_key, terminal));
+    TRY(
+        c.exec("INSERT INTO ticket_events (ticket_id, employee_id, kind, from_status, to_status) "
+               "VALUES (?1, ?2, 'status', ?3, ?4)",
+               id, employee_id, current, status_key));
     return tx.commit();
   });
 }
 
 Status add_note(Db& db, int64_t id, std::optional<int64_t> employee_id, const std::string& note) {
   return db.with([&](Conn& c) -> Status {
-    TRY(c.exec(
-        "INSERT INTO ticket_events (ticket_id, employee_id, kind, note) VALUES (?1, ?2, 'note', ?3)",
-        id, employee_id, note));
+    TRY(
+        c.exec("INSERT INTO ticket_events (ticket_id, employee_id, kind, note) VALUES (?1, ?2, "
+               "'note', ?3)",
+               id, employee_id, note));
     return {};
   });
 }

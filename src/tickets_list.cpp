@@ -1,6 +1,7 @@
 // The reading side of tickets: lists, one ticket with its timeline, statuses, dashboard counts.
 #include "text.hpp"
 #include "tickets.hpp"
+#include "tickets_sql.hpp"
 
 namespace corvane {
 
@@ -67,72 +68,66 @@ void to_json(ojson& j, const DashboardCounts& c) {
 }
 
 namespace tickets {
-namespace {
+namespace sql {
 
-// Live tickets with their customer, status, item and technician. Deleted customers, items and
-// employees still give their names: the ticket is what is live here.
-constexpr std::string_view kListSelect =
-    "SELECT t.id, t.number, c.id, c.name, a.name, t.status_key, s.label, s.color, t.priority, "
-    "t.promised_at, e.name, t.created_at "
-    "FROM tickets t "
-    "JOIN customers c ON c.id = t.customer_id "
-    "JOIN ticket_statuses s ON s.key = t.status_key "
-    "LEFT JOIN assets a ON a.id = t.asset_id "
-    "LEFT JOIN employees e ON e.id = t.assigned_employee_id "
-    "WHERE t.deleted_at IS NULL";
-
-// The four LIKE terms share one pattern, bound once as parameter `index`.
-std::string search_condition(int index) {
-  std::string p = std::to_string(index);
-  std::string out = " AND (";
-  for (const char* column : {"c.name", "a.name", "t.reported_fault", "CAST(t.number AS TEXT)"}) {
-    if (out.size() > 6) out += " OR ";
-    out.append(column).append(" LIKE ?").append(p);
+ListQuery list_query(const std::optional<std::string>& filter,
+                     const std::optional<std::string>& search) {
+  // The user's texts go into bound parameters; only fixed conditions are added to the SQL.
+  ListQuery q{std::string(kListSelect), {}};
+  if (filter && !filter->empty() && *filter != "all") {
+    if (*filter == "active") {
+      q.text += " AND s.is_terminal = 0";
+    } else {
+      q.text += " AND t.status_key = ?1";
+      q.params.push_back(*filter);
+    }
   }
-  return out += ")";
+  if (search) {
+    std::string needle = text::trim(*search);
+    if (!needle.empty()) {
+      // The four LIKE terms share one pattern, bound once.
+      std::string p = std::to_string(q.params.size() + 1);
+      q.text += " AND (";
+      const char* columns[] = {"c.name", "a.name", "t.reported_fault", "CAST(t.number AS TEXT)"};
+      for (const char* column : columns) {
+        if (column != columns[0]) q.text += " OR ";
+        q.text.append(column).append(" LIKE ?").append(p);
+      }
+      q.text += ")";
+      q.params.push_back("%" + needle + "%");
+    }
+  }
+  q.text += " ORDER BY t.created_at DESC LIMIT " + std::to_string(kListLimit);
+  return q;
 }
 
-}  // namespace
+}  // namespace sql
 
 TicketListItem row_to_list_item(const Row& r) {
-  return TicketListItem{r.i64(0),      r.i64(1),  r.i64(2),      r.text(3),
-                        r.opt_text(4), r.text(5), r.text(6),     r.text(7),
-                        r.text(8),     r.opt_text(9), r.opt_text(10), r.text(11)};
+  return TicketListItem{r.i64(0),  r.i64(1),  r.i64(2),  r.text(3),     r.opt_text(4),  r.text(5),
+                        r.text(6), r.text(7), r.text(8), r.opt_text(9), r.opt_text(10), r.text(11)};
 }
 
 Result<std::vector<TicketListItem>> list(Db& db, const std::optional<std::string>& filter,
                                          const std::optional<std::string>& search) {
-  // The user's text goes into a bound parameter; only fixed conditions are added to the SQL.
-  std::string sql(kListSelect);
-  std::optional<std::string> status_param;
-  if (filter && !filter->empty() && *filter != "all") {
-    if (*filter == "active") {
-      sql += " AND s.is_terminal = 0";
-    } else {
-      sql += " AND t.status_key = ?1";
-      status_param = *filter;
+  sql::ListQuery q = sql::list_query(filter, search);
+  return db.with([&](Conn& c) -> Result<std::vector<TicketListItem>> {
+    TRY_ASSIGN(Stmt st, c.prepare(q.text));
+    for (size_t i = 0; i < q.params.size(); ++i) TRY(st.bind(static_cast<int>(i + 1), q.params[i]));
+    std::vector<TicketListItem> out;
+    for (;;) {
+      TRY_ASSIGN(bool more, st.step());
+      if (!more) break;
+      out.push_back(row_to_list_item(st.row()));
     }
-  }
-  std::optional<std::string> pattern;
-  if (search) {
-    std::string needle = text::trim(*search);
-    if (!needle.empty()) {
-      pattern = "%" + needle + "%";
-      sql += search_condition(status_param ? 2 : 1);
-    }
-  }
-  sql += " ORDER BY t.created_at DESC LIMIT " + std::to_string(kListLimit);
-  return db.with([&](Conn& c) {
-    if (status_param && pattern) return c.query(sql, row_to_list_item, *status_param, *pattern);
-    if (status_param) return c.query(sql, row_to_list_item, *status_param);
-    if (pattern) return c.query(sql, row_to_list_item, *pattern);
-    return c.query(sql, row_to_list_item);
+    return out;
   });
 }
 
 Result<std::vector<TicketListItem>> list_by_customer(Db& db, int64_t customer_id) {
-  std::string sql = std::string(kListSelect) + " AND t.customer_id = ?1 ORDER BY t.number DESC";
-  return db.with([&](Conn& c) { return c.query(sql, row_to_list_item, customer_id); });
+  std::string text =
+      std::string(sql::kListSelect) + " AND t.customer_id = ?1 ORDER BY t.number DESC";
+  return db.with([&](Conn& c) { return c.query(text, row_to_list_item, customer_id); });
 }
 
 namespace {
@@ -173,7 +168,7 @@ TicketDetail row_to_detail(const Row& r) {
 }
 
 TicketEvent row_to_event(const Row& r) {
-  return TicketEvent{r.text(0), r.opt_text(1), r.opt_text(2),
+  return TicketEvent{r.text(0),     r.opt_text(1), r.opt_text(2),
                      r.opt_text(3), r.opt_text(4), r.text(5)};
 }
 
@@ -183,27 +178,9 @@ Result<std::optional<TicketDetail>> get(Db& db, int64_t id) {
   // The ticket and its events are read under one hold of the lock, so the timeline always
   // belongs to the state that was read.
   return db.with([&](Conn& c) -> Result<std::optional<TicketDetail>> {
-    TRY_ASSIGN(auto found,
-               c.query_opt(
-                   "SELECT t.id, t.number, t.status_key, s.label, s.color, t.priority, "
-                   "t.reported_fault, t.diagnosis, t.promised_at, t.created_at, t.closed_at, "
-                   "c.id, c.name, c.phone, c.email, a.id, a.name, at.label, a.fields, "
-                   "t.assigned_employee_id, e.name "
-                   "FROM tickets t "
-                   "JOIN customers c ON c.id = t.customer_id "
-                   "JOIN ticket_statuses s ON s.key = t.status_key "
-                   "LEFT JOIN assets a ON a.id = t.asset_id "
-                   "LEFT JOIN asset_types at ON at.id = a.asset_type_id "
-                   "LEFT JOIN employees e ON e.id = t.assigned_employee_id "
-                   "WHERE t.id = ?1 AND t.deleted_at IS NULL",
-                   row_to_detail, id));
+    TRY_ASSIGN(auto found, c.query_opt(sql::kDetail, row_to_detail, id));
     if (!found) return std::nullopt;
-    TRY_ASSIGN(found->events,
-               c.query("SELECT ev.kind, ev.from_status, ev.to_status, ev.note, e.name, "
-                       "ev.created_at FROM ticket_events ev "
-                       "LEFT JOIN employees e ON e.id = ev.employee_id "
-                       "WHERE ev.ticket_id = ?1 ORDER BY ev.created_at, ev.id",
-                       row_to_event, id));
+    TRY_ASSIGN(found->events, c.query(sql::kEvents, row_to_event, id));
     return found;
   });
 }
@@ -223,14 +200,8 @@ Result<DashboardCounts> dashboard_counts(Db& db) {
   return db.with([](Conn& c) -> Result<DashboardCounts> {
     auto count = [](const Row& r) { return r.i64(0); };
     DashboardCounts out;
-    TRY_ASSIGN(out.open, c.query_one("SELECT COUNT(*) FROM tickets t "
-                                     "JOIN ticket_statuses s ON s.key = t.status_key "
-                                     "WHERE t.deleted_at IS NULL AND s.is_terminal = 0",
-                                     count));
-    TRY_ASSIGN(out.ready, c.query_one("SELECT COUNT(*) FROM tickets t "
-                                      "JOIN ticket_statuses s ON s.key = t.status_key "
-                                      "WHERE t.deleted_at IS NULL AND s.is_ready = 1",
-                                      count));
+    TRY_ASSIGN(out.open, c.query_one(sql::kOpenCount, count));
+    TRY_ASSIGN(out.ready, c.query_one(sql::kReadyCount, count));
     return out;
   });
 }

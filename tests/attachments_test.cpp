@@ -64,8 +64,9 @@ TEST(Attachments, AddListAndSoftDelete) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]["id"], b);
   EXPECT_EQ(shop.value("SELECT (deleted_at IS NOT NULL) || length(data) FROM attachments "
-                       "WHERE id = " + std::to_string(a)),
-            "1" + std::to_string(std::string(kJpeg).size()));
+                       "WHERE id = " +
+                       std::to_string(a)),
+            std::string("1").append(std::to_string(std::string(kJpeg).size())));
   EXPECT_EQ(shop.ok("delete_attachment", {{"id", 9999}}), nullptr);
 }
 
@@ -84,8 +85,9 @@ TEST(Attachments, Access) {
             "You're not allowed to do that \u2014 ask an owner.");
   EXPECT_EQ(shop.value("SELECT deleted_at FROM attachments"), "NULL");
   // A missing caption is the same as null.
-  EXPECT_TRUE(shop.ok("add_attachment", {{"entityType", "ticket"}, {"entityId", 1},
-                                         {"data", kJpeg}}).is_number());
+  EXPECT_TRUE(
+      shop.ok("add_attachment", {{"entityType", "ticket"}, {"entityId", 1}, {"data", kJpeg}})
+          .is_number());
 }
 
 }  // namespace

@@ -39,8 +39,12 @@ struct RepairShop : TestApp {
 
   // A ticket for Jane's phone booked in by the owner; `extra` overrides members.
   int64_t create_ticket(json extra = json::object()) {
-    json input = {{"customer_id", 1},   {"asset_id", 1},     {"reported_fault", "Cracked screen"},
-                  {"priority", nullptr}, {"assigned_employee_id", 2}, {"promised_at", "2030-05-01"},
+    json input = {{"customer_id", 1},
+                  {"asset_id", 1},
+                  {"reported_fault", "Cracked screen"},
+                  {"priority", nullptr},
+                  {"assigned_employee_id", 2},
+                  {"promised_at", "2030-05-01"},
                   {"created_by", 1}};
     input.update(extra);
     json id = ok("create_ticket", {{"input", input}});

@@ -10,8 +10,11 @@ const char* kPng = "data:image/png;base64,iVBORw0KGgo=";
 
 json sign(int64_t ticket, const char* kind, const char* name, const char* image,
           const char* terms = "I agree") {
-  return {{"ticketId", ticket}, {"kind", kind}, {"signerName", name},
-          {"terms", terms},     {"image", image}};
+  return {{"ticketId", ticket},
+          {"kind", kind},
+          {"signerName", name},
+          {"terms", terms},
+          {"image", image}};
 }
 
 // The checks run in this order, each before anything is written.
@@ -44,8 +47,8 @@ TEST(Signatures, SigningAgainReplacesThatKindOnly) {
   int64_t t = shop.create_ticket();
   int64_t intake = shop.ok("add_signature", sign(t, "intake", "Jane", kPng));
   int64_t first = shop.ok("add_signature", sign(t, "pickup", "Jane", kPng));
-  int64_t second =
-      shop.ok("add_signature", sign(t, "pickup", "  Jane\u00a0Smith \n", "data:image/png;x", "T {shop}"));
+  int64_t second = shop.ok(
+      "add_signature", sign(t, "pickup", "  Jane\u00a0Smith \n", "data:image/png;x", "T {shop}"));
   EXPECT_GT(second, first);
   json list = shop.ok("list_signatures", {{"ticketId", t}});
   ASSERT_EQ(list.size(), 2u);
@@ -67,10 +70,11 @@ TEST(Signatures, SigningAgainReplacesThatKindOnly) {
 // earlier one in place.
 TEST(Signatures, FailedResignKeepsTheEarlierSignature) {
   RepairShop shop;
-  shop.sql("PRAGMA foreign_keys = OFF;"
-           "INSERT INTO signatures (ticket_id, kind, signer_name, image) "
-           "VALUES (999999, 'pickup', 'Old', 'data:image/png;old');"
-           "PRAGMA foreign_keys = ON;");
+  shop.sql(
+      "PRAGMA foreign_keys = OFF;"
+      "INSERT INTO signatures (ticket_id, kind, signer_name, image) "
+      "VALUES (999999, 'pickup', 'Old', 'data:image/png;old');"
+      "PRAGMA foreign_keys = ON;");
   EXPECT_EQ(shop.err("add_signature", sign(999999, "pickup", "New", kPng)),
             "database error: FOREIGN KEY constraint failed");
   EXPECT_EQ(shop.value("SELECT signer_name FROM signatures"), "Old");
@@ -113,15 +117,21 @@ TEST(SignatureTerms, DefaultsWhenNothingUsableIsStored) {
   auto r = shop.call("get_signature_terms");
   EXPECT_EQ(r.body.rfind(R"({"intake":)", 0), 0u);
   const char* broken[] = {
-      "not json", R"({"intake":"only intake"})", R"({"intake":"a","pickup":7})", "null", "[]",
-      R"("text")", "",
+      "not json",
+      R"({"intake":"only intake"})",
+      R"({"intake":"a","pickup":7})",
+      "null",
+      "[]",
+      R"("text")",
+      "",
   };
   for (const char* stored : broken) {
     SCOPED_TRACE(stored);
     auto stored_ok = shop.db().with([&](corvane::Conn& c) {
-      return c.exec("INSERT INTO settings (key, value) VALUES ('sign.terms', ?1) "
-                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                    stored);
+      return c.exec(
+          "INSERT INTO settings (key, value) VALUES ('sign.terms', ?1) "
+          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+          stored);
     });
     ASSERT_TRUE(stored_ok);
     EXPECT_EQ(shop.ok("get_signature_terms"), defaults);
@@ -150,9 +160,11 @@ TEST(SignatureTerms, OnlyAnOwnerSaves) {
   } cases[] = {
       {"manager", {{"intake", "x"}, {"pickup", "y"}}, "This action requires an Owner sign-in."},
       {nullptr, {{"intake", "x"}, {"pickup", "y"}}, "This action requires an Owner sign-in."},
-      {"owner", {{"intake", "x"}},
+      {"owner",
+       {{"intake", "x"}},
        "invalid args `terms` for command `save_signature_terms`: missing field `pickup`"},
-      {"owner", {{"intake", "x"}, {"pickup", nullptr}},
+      {"owner",
+       {{"intake", "x"}, {"pickup", nullptr}},
        "invalid args `terms` for command `save_signature_terms`: invalid type: null, expected "
        "a string"},
   };

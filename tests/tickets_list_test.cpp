@@ -73,11 +73,10 @@ TEST(TicketLists, ListItemShape) {
   ListShop shop;
   auto r = shop.call("list_tickets", {{"search", "1001"}, {"filter", "intake"}});
   ASSERT_TRUE(r.ok) << r.body;
-  EXPECT_EQ(r.body,
-            R"([{"id":1,"number":1001,"customer_id":1,"customer_name":"Jane Smith",)"
-            R"("asset_name":"iPhone 12","status_key":"intake","status_label":"Intake",)"
-            R"("status_color":"primary","priority":"normal","promised_at":null,)"
-            R"("assigned_name":"Tom Tech","created_at":"2024-03-01 10:00:00"}])");
+  EXPECT_EQ(r.body, R"([{"id":1,"number":1001,"customer_id":1,"customer_name":"Jane Smith",)"
+                    R"("asset_name":"iPhone 12","status_key":"intake","status_label":"Intake",)"
+                    R"("status_color":"primary","priority":"normal","promised_at":null,)"
+                    R"("assigned_name":"Tom Tech","created_at":"2024-03-01 10:00:00"}])");
 }
 
 TEST(TicketLists, AtMostThreeHundredNewest) {
@@ -98,9 +97,10 @@ TEST(TicketLists, AtMostThreeHundredNewest) {
 TEST(TicketLists, DeletedRecordsAroundALiveTicket) {
   ListShop shop;
   // A deleted customer, item or technician does not hide a live ticket.
-  shop.sql("UPDATE customers SET deleted_at = datetime('now'); "
-           "UPDATE assets SET deleted_at = datetime('now'); "
-           "UPDATE employees SET deleted_at = datetime('now') WHERE id = 2;");
+  shop.sql(
+      "UPDATE customers SET deleted_at = datetime('now'); "
+      "UPDATE assets SET deleted_at = datetime('now'); "
+      "UPDATE employees SET deleted_at = datetime('now') WHERE id = 2;");
   json list = shop.ok("list_tickets", {{"search", "Cracked"}});
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]["customer_name"], "Jane Smith");
@@ -133,12 +133,28 @@ TEST(TicketDetail, ItemFieldsAndContact) {
   auto r = shop.call("get_ticket", {{"id", 1}});
   corvane::ojson reply = corvane::ojson::parse(r.body);
   for (auto it = reply.begin(); it != reply.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{
-                      "id", "number", "status_key", "status_label", "status_color", "priority",
-                      "reported_fault", "diagnosis", "promised_at", "created_at", "closed_at",
-                      "customer_id", "customer_name", "customer_phone", "customer_email",
-                      "asset_id", "asset_name", "asset_type_label", "asset_fields",
-                      "assigned_employee_id", "assigned_name", "events"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"id",
+                                            "number",
+                                            "status_key",
+                                            "status_label",
+                                            "status_color",
+                                            "priority",
+                                            "reported_fault",
+                                            "diagnosis",
+                                            "promised_at",
+                                            "created_at",
+                                            "closed_at",
+                                            "customer_id",
+                                            "customer_name",
+                                            "customer_phone",
+                                            "customer_email",
+                                            "asset_id",
+                                            "asset_name",
+                                            "asset_type_label",
+                                            "asset_fields",
+                                            "assigned_employee_id",
+                                            "assigned_name",
+                                            "events"}));
 
   json broken = shop.ok("get_ticket", {{"id", 2}});  // item without type, fields not JSON
   EXPECT_EQ(broken["asset_name"], "Old laptop");
@@ -167,8 +183,11 @@ TEST(TicketDetail, TimelineOldestFirstTiesInWrittenOrder) {
   )sql");
   json events = shop.ok("get_ticket", {{"id", 1}})["events"];
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[0], (json{{"kind", "note"}, {"from_status", nullptr}, {"to_status", nullptr},
-                             {"note", "first"}, {"employee_name", nullptr},
+  EXPECT_EQ(events[0], (json{{"kind", "note"},
+                             {"from_status", nullptr},
+                             {"to_status", nullptr},
+                             {"note", "first"},
+                             {"employee_name", nullptr},
                              {"created_at", "2024-03-01 11:00:00"}}));
   EXPECT_EQ(events[1]["note"], "second");
   EXPECT_EQ(events[1]["employee_name"], "Olive Owner");
@@ -183,9 +202,9 @@ TEST(TicketLists, StatusesInWorkflowOrder) {
   json list = json::parse(r.body);
   std::vector<std::string> keys;
   for (const auto& s : list) keys.push_back(s["key"]);
-  EXPECT_EQ(keys, (std::vector<std::string>{"intake", "diagnosing", "awaiting_approval",
-                                            "awaiting_parts", "in_progress", "ready",
-                                            "completed", "cancelled"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"intake", "diagnosing", "awaiting_approval", "awaiting_parts",
+                                      "in_progress", "ready", "completed", "cancelled"}));
   EXPECT_EQ(r.body.substr(0, r.body.find('}') + 1),
             R"([{"key":"intake","label":"Intake","is_initial":true,"is_ready":false,)"
             R"("is_terminal":false,"color":"primary"})");

@@ -58,19 +58,19 @@ TEST(Tickets, NumbersNeverCollideAfterDeletion) {
   shop.create_ticket();
   int64_t second = shop.create_ticket();
   shop.ok("delete_ticket", {{"id", second}});
-  EXPECT_EQ(shop.value("SELECT number FROM tickets WHERE id = " +
-                       std::to_string(shop.create_ticket())),
-            "1003");
+  EXPECT_EQ(
+      shop.value("SELECT number FROM tickets WHERE id = " + std::to_string(shop.create_ticket())),
+      "1003");
   // The newest ticket removed for real: the counter still remembers its number.
   shop.sql("DELETE FROM tickets WHERE number = 1003");
-  EXPECT_EQ(shop.value("SELECT number FROM tickets WHERE id = " +
-                       std::to_string(shop.create_ticket())),
-            "1004");
+  EXPECT_EQ(
+      shop.value("SELECT number FROM tickets WHERE id = " + std::to_string(shop.create_ticket())),
+      "1004");
   // A number above the counter (an import) moves the series past it.
   shop.sql("INSERT INTO tickets (number, customer_id, status_key) VALUES (5000, 1, 'intake')");
-  EXPECT_EQ(shop.value("SELECT number FROM tickets WHERE id = " +
-                       std::to_string(shop.create_ticket())),
-            "5001");
+  EXPECT_EQ(
+      shop.value("SELECT number FROM tickets WHERE id = " + std::to_string(shop.create_ticket())),
+      "5001");
 }
 
 TEST(Tickets, InitialStatusComesFromTheFlags) {
@@ -81,7 +81,8 @@ TEST(Tickets, InitialStatusComesFromTheFlags) {
   EXPECT_EQ(shop.count("tickets"), 0);
   EXPECT_EQ(shop.value("SELECT value FROM counters WHERE name = 'ticket_number'"), "1000");
 
-  shop.sql("UPDATE ticket_statuses SET is_initial = 1 WHERE key IN ('awaiting_parts', 'diagnosing')");
+  shop.sql(
+      "UPDATE ticket_statuses SET is_initial = 1 WHERE key IN ('awaiting_parts', 'diagnosing')");
   int64_t id = shop.create_ticket();
   EXPECT_EQ(shop.ok("get_ticket", {{"id", id}})["status_key"], "diagnosing");
 }
@@ -94,11 +95,11 @@ TEST(Tickets, StatusWorkflow) {
   const std::string old = "2000-01-01 00:00:00";
   struct Step {
     const char* to;
-    const char* error;   // nullptr: success
-    bool changes;        // a status event is added and updated_at moves
-    bool closed;         // closed_at holds a fresh time afterwards
+    const char* error;  // nullptr: success
+    bool changes;       // a status event is added and updated_at moves
+    bool closed;        // closed_at holds a fresh time afterwards
   } steps[] = {
-      {"intake", nullptr, false, false},      // the same status again: nothing written
+      {"intake", nullptr, false, false},  // the same status again: nothing written
       {"ready", nullptr, true, false},
       {"completed", nullptr, true, true},     // into a terminal status
       {"cancelled", nullptr, true, true},     // terminal to terminal moves closed_at on
@@ -237,15 +238,19 @@ TEST(Tickets, ArgumentErrorsNameTheRecord) {
     json args;
     const char* error;
   } cases[] = {
-      {"create_ticket", {{"input", json::object()}},
+      {"create_ticket",
+       {{"input", json::object()}},
        "invalid args `input` for command `create_ticket`: missing field `customer_id`"},
-      {"create_ticket", {{"input", "x"}},
+      {"create_ticket",
+       {{"input", "x"}},
        "invalid args `input` for command `create_ticket`: invalid type: string \"x\", expected "
        "struct NewTicket"},
-      {"update_ticket", {{"id", 1}, {"edit", json::array()}},
+      {"update_ticket",
+       {{"id", 1}, {"edit", json::array()}},
        "invalid args `edit` for command `update_ticket`: invalid type: sequence, expected "
        "struct TicketEdit"},
-      {"set_ticket_status", {{"ticketId", 1}},
+      {"set_ticket_status",
+       {{"ticketId", 1}},
        "command set_ticket_status missing required key statusKey"},
   };
   for (const auto& c : cases) {
@@ -271,13 +276,19 @@ TEST(Tickets, AccessRules) {
       {nullptr, {}, "get_ticket", {{"id", id}}, "Not signed in."},
       {nullptr, {}, "list_ticket_statuses", json::object(), ""},
       {nullptr, {}, "dashboard_counts", json::object(), ""},
-      {"manager", {{"repairs", false}}, "update_ticket", {{"id", id}, {"edit", {{"priority", "low"}}}},
+      {"manager",
+       {{"repairs", false}},
+       "update_ticket",
+       {{"id", id}, {"edit", {{"priority", "low"}}}},
        no_repairs},
       {"manager", {{"repairs", false}}, "list_customer_tickets", {{"customerId", 1}}, no_repairs},
       {"owner", {{"repairs", false}}, "list_tickets", json::object(), ""},
       {"technician", {{"action.delete", false}}, "delete_ticket", {{"id", id}}, no_delete},
-      {"technician", {{"action.delete", false}}, "add_ticket_note",
-       {{"ticketId", id}, {"note", "ok"}}, ""},
+      {"technician",
+       {{"action.delete", false}},
+       "add_ticket_note",
+       {{"ticketId", id}, {"note", "ok"}},
+       ""},
       {"manager", {{"repairs", false}}, "delete_ticket", {{"id", id}}, no_repairs},
   };
   for (const auto& c : cases) {
