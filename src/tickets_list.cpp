@@ -5,6 +5,27 @@
 
 namespace corvane {
 
+namespace {
+
+// Reply objects are appended member by member: the initializer-list form builds a
+// two-element array for every member first, which is most of the cost of a 300-row list.
+class Members {
+ public:
+  Members(ojson& j, size_t count) : o_((j = ojson::object()).get_ref<ojson::object_t&>()) {
+    o_.reserve(count);
+  }
+  template <class T>
+  Members& add(const char* key, const T& v) {
+    o_.emplace_back(key, codec::encode(v));
+    return *this;
+  }
+
+ private:
+  ojson::object_t& o_;
+};
+
+}  // namespace
+
 void to_json(ojson& j, const TicketStatus& s) {
   j = ojson{{"key", s.key},
             {"label", s.label},
@@ -15,52 +36,55 @@ void to_json(ojson& j, const TicketStatus& s) {
 }
 
 void to_json(ojson& j, const TicketEvent& e) {
-  j = ojson{{"kind", e.kind},
-            {"from_status", codec::encode(e.from_status)},
-            {"to_status", codec::encode(e.to_status)},
-            {"note", codec::encode(e.note)},
-            {"employee_name", codec::encode(e.employee_name)},
-            {"created_at", e.created_at}};
+  Members(j, 6)
+      .add("kind", e.kind)
+      .add("from_status", e.from_status)
+      .add("to_status", e.to_status)
+      .add("note", e.note)
+      .add("employee_name", e.employee_name)
+      .add("created_at", e.created_at);
 }
 
 void to_json(ojson& j, const TicketListItem& t) {
-  j = ojson{{"id", t.id},
-            {"number", t.number},
-            {"customer_id", t.customer_id},
-            {"customer_name", t.customer_name},
-            {"asset_name", codec::encode(t.asset_name)},
-            {"status_key", t.status_key},
-            {"status_label", t.status_label},
-            {"status_color", t.status_color},
-            {"priority", t.priority},
-            {"promised_at", codec::encode(t.promised_at)},
-            {"assigned_name", codec::encode(t.assigned_name)},
-            {"created_at", t.created_at}};
+  Members(j, 12)
+      .add("id", t.id)
+      .add("number", t.number)
+      .add("customer_id", t.customer_id)
+      .add("customer_name", t.customer_name)
+      .add("asset_name", t.asset_name)
+      .add("status_key", t.status_key)
+      .add("status_label", t.status_label)
+      .add("status_color", t.status_color)
+      .add("priority", t.priority)
+      .add("promised_at", t.promised_at)
+      .add("assigned_name", t.assigned_name)
+      .add("created_at", t.created_at);
 }
 
 void to_json(ojson& j, const TicketDetail& t) {
-  j = ojson{{"id", t.id},
-            {"number", t.number},
-            {"status_key", t.status_key},
-            {"status_label", t.status_label},
-            {"status_color", t.status_color},
-            {"priority", t.priority},
-            {"reported_fault", codec::encode(t.reported_fault)},
-            {"diagnosis", codec::encode(t.diagnosis)},
-            {"promised_at", codec::encode(t.promised_at)},
-            {"created_at", t.created_at},
-            {"closed_at", codec::encode(t.closed_at)},
-            {"customer_id", t.customer_id},
-            {"customer_name", t.customer_name},
-            {"customer_phone", codec::encode(t.customer_phone)},
-            {"customer_email", codec::encode(t.customer_email)},
-            {"asset_id", codec::encode(t.asset_id)},
-            {"asset_name", codec::encode(t.asset_name)},
-            {"asset_type_label", codec::encode(t.asset_type_label)},
-            {"asset_fields", codec::encode(t.asset_fields)},
-            {"assigned_employee_id", codec::encode(t.assigned_employee_id)},
-            {"assigned_name", codec::encode(t.assigned_name)},
-            {"events", codec::encode(t.events)}};
+  Members(j, 22)
+      .add("id", t.id)
+      .add("number", t.number)
+      .add("status_key", t.status_key)
+      .add("status_label", t.status_label)
+      .add("status_color", t.status_color)
+      .add("priority", t.priority)
+      .add("reported_fault", t.reported_fault)
+      .add("diagnosis", t.diagnosis)
+      .add("promised_at", t.promised_at)
+      .add("created_at", t.created_at)
+      .add("closed_at", t.closed_at)
+      .add("customer_id", t.customer_id)
+      .add("customer_name", t.customer_name)
+      .add("customer_phone", t.customer_phone)
+      .add("customer_email", t.customer_email)
+      .add("asset_id", t.asset_id)
+      .add("asset_name", t.asset_name)
+      .add("asset_type_label", t.asset_type_label)
+      .add("asset_fields", t.asset_fields)
+      .add("assigned_employee_id", t.assigned_employee_id)
+      .add("assigned_name", t.assigned_name)
+      .add("events", t.events);
 }
 
 void to_json(ojson& j, const DashboardCounts& c) {
@@ -85,15 +109,20 @@ ListQuery list_query(const std::optional<std::string>& filter,
   if (search) {
     std::string needle = text::trim(*search);
     if (!needle.empty()) {
-      // The four LIKE terms share one pattern, bound once.
-      std::string p = std::to_string(q.params.size() + 1);
-      q.text += " AND (";
-      const char* columns[] = {"c.name", "a.name", "t.reported_fault", "CAST(t.number AS TEXT)"};
-      for (const char* column : columns) {
-        if (column != columns[0]) q.text += " OR ";
-        q.text.append(column).append(" LIKE ?").append(p);
-      }
-      q.text += ")";
+      // One pattern, bound once, against the customer's name, the item's name, the fault and
+      // the number. The names are matched in their own tables first, so a ticket that does
+      // not match is passed over without being joined to anything.
+      std::string p = "?";
+      p += std::to_string(q.params.size() + 1);
+      q.text.append(" AND (t.customer_id IN (SELECT id FROM customers WHERE name LIKE ")
+          .append(p)
+          .append(") OR t.asset_id IN (SELECT id FROM assets WHERE name LIKE ")
+          .append(p)
+          .append(") OR t.reported_fault LIKE ")
+          .append(p)
+          .append(" OR CAST(t.number AS TEXT) LIKE ")
+          .append(p)
+          .append(")");
       q.params.push_back("%" + needle + "%");
     }
   }
@@ -115,6 +144,7 @@ Result<std::vector<TicketListItem>> list(Db& db, const std::optional<std::string
     TRY_ASSIGN(Stmt st, c.prepare(q.text));
     for (size_t i = 0; i < q.params.size(); ++i) TRY(st.bind(static_cast<int>(i + 1), q.params[i]));
     std::vector<TicketListItem> out;
+    out.reserve(kListLimit);
     for (;;) {
       TRY_ASSIGN(bool more, st.step());
       if (!more) break;

@@ -54,11 +54,14 @@ inline constexpr std::string_view kEvents =
     "FROM ticket_events ev LEFT JOIN employees e ON e.id = ev.employee_id "
     "WHERE ev.ticket_id = ?1 ORDER BY ev.created_at, ev.id";
 
+// Counted from the statuses inwards (CROSS JOIN fixes that order in SQLite), so only the
+// tickets in the counted statuses are read through the status index; most tickets of a shop
+// are closed. The engine picks this order by itself once it has statistics, but not before.
 inline constexpr std::string_view kOpenCount =
-    "SELECT COUNT(*) FROM tickets t JOIN ticket_statuses s ON s.key = t.status_key "
-    "WHERE t.deleted_at IS NULL AND s.is_terminal = 0";
+    "SELECT COUNT(*) FROM ticket_statuses s CROSS JOIN tickets t ON t.status_key = s.key "
+    "WHERE s.is_terminal = 0 AND t.deleted_at IS NULL";
 inline constexpr std::string_view kReadyCount =
-    "SELECT COUNT(*) FROM tickets t JOIN ticket_statuses s ON s.key = t.status_key "
-    "WHERE t.deleted_at IS NULL AND s.is_ready = 1";
+    "SELECT COUNT(*) FROM ticket_statuses s CROSS JOIN tickets t ON t.status_key = s.key "
+    "WHERE s.is_ready = 1 AND t.deleted_at IS NULL";
 
 }  // namespace corvane::tickets::sql

@@ -106,6 +106,10 @@ TEST(TicketLists, DeletedRecordsAroundALiveTicket) {
   EXPECT_EQ(list[0]["customer_name"], "Jane Smith");
   EXPECT_EQ(list[0]["asset_name"], "iPhone 12");
   EXPECT_EQ(list[0]["assigned_name"], "Tom Tech");
+  EXPECT_EQ(numbers(shop.ok("list_tickets", {{"search", "smith"}})),
+            (std::vector<int64_t>{21001, 1004, 1001}));
+  EXPECT_EQ(numbers(shop.ok("list_tickets", {{"search", "laptop"}})),
+            (std::vector<int64_t>{1002}));
 }
 
 TEST(TicketLists, CustomerTicketsByNumberIncludingClosed) {
