@@ -310,8 +310,8 @@ class DriverProcess {
 
 DriverProcess* g_driver = nullptr;
 
-void driver_round_trip(benchmark::State& st, const char* cmd) {
-  std::string line = json{{"cmd", cmd}, {"args", json::object()}}.dump();
+void driver_round_trip(benchmark::State& st, const char* cmd, const json& args) {
+  std::string line = json{{"cmd", cmd}, {"args", args}}.dump();
   for (auto _ : st) {
     std::string reply = g_driver->send(line);
     if (reply.rfind("{\"ok\":", 0) != 0) return st.SkipWithError(reply.c_str());
@@ -430,24 +430,40 @@ int main(int argc, char** argv) {
     run_command(st, "dashboard_counts", json::object());
   })->Unit(us);
   benchmark::RegisterBenchmark("dashboard_counts/raw", raw_counts)->Unit(us);
-  benchmark::RegisterBenchmark("create_ticket/command", [](benchmark::State& st) {
-    run_command(st, "create_ticket", json{{"input", kNewTicket}});
-  })->Unit(us);
-  benchmark::RegisterBenchmark("create_ticket/raw", raw_create)->Unit(us);
 
   std::optional<DriverProcess> proc(std::in_place, driver, data_home);
   if (proc->running() && proc->send(R"({"cmd":"startup_timings"})").rfind("{\"ok\":", 0) == 0) {
     g_driver = &*proc;
-    // Only commands that need no session: the driver has no staff sign-in on this build.
-    benchmark::RegisterBenchmark("driver/startup_timings", [](benchmark::State& st) {
-      driver_round_trip(st, "startup_timings");
-    })->Unit(us);
-    benchmark::RegisterBenchmark("driver/dashboard_counts", [](benchmark::State& st) {
-      driver_round_trip(st, "dashboard_counts");
-    })->Unit(us);
+    struct Trip {
+      const char* name;
+      const char* cmd;
+      json args;
+      bool needs_session;
+    } trips[] = {
+        {"driver/startup_timings", "startup_timings", json::object(), false},
+        {"driver/dashboard_counts", "dashboard_counts", json::object(), false},
+        {"driver/list_tickets/all", "list_tickets", json::object(), true},
+        {"driver/get_ticket", "get_ticket", json{{"id", 4242}}, true},
+    };
+    // The owner of the fixture has no password; a build without staff sign-in measures only
+    // the commands that need no session.
+    bool signed_in =
+        proc->send(R"({"cmd":"sign_in_employee","args":{"id":1}})").rfind("{\"ok\":", 0) == 0;
+    for (const auto& t : trips) {
+      if (t.needs_session && !signed_in) continue;
+      benchmark::RegisterBenchmark(t.name, [t](benchmark::State& st) {
+        driver_round_trip(st, t.cmd, t.args);
+      })->Unit(us);
+    }
   } else {
     std::cerr << "corvane-driver not available at " << driver << "; skipping round trips\n";
   }
+
+  // Last: each run adds tickets, and the driver reads the file through the WAL they leave.
+  benchmark::RegisterBenchmark("create_ticket/command", [](benchmark::State& st) {
+    run_command(st, "create_ticket", json{{"input", kNewTicket}});
+  })->Unit(us);
+  benchmark::RegisterBenchmark("create_ticket/raw", raw_create)->Unit(us);
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
