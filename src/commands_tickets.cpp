@@ -35,6 +35,8 @@ Result<void> update_ticket(AppState& s, int64_t id, TicketEdit edit) {
 Result<void> set_ticket_status(AppState& s, int64_t ticket_id, std::string status_key,
                                std::optional<int64_t> employee_id) {
   TRY(s.session.require_area(kRepairs));
+  // A message to the customer about the new status goes out after this change, outside the
+  // database lock, and never fails the command.
   return tickets::set_status(s.database(), ticket_id, status_key, acting_employee(s, employee_id));
 }
 
