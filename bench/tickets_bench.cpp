@@ -1,0 +1,475 @@
+// Ticket commands on a shop with 20,000 customers and 100,000 tickets.
+//
+// Each command is measured through the in-process dispatcher (argument decoding, access check,
+// module function, reply encoding) beside the same statements run straight on the connection.
+// The commands that need no session are also measured through corvane-driver, a separate
+// process that answers one JSON line per request, for the cost of a round trip.
+//
+//   tickets_bench [--analyze] [--plans] [--driver=PATH] [benchmark flags]
+//
+// --analyze gathers planner statistics first, as the weekly maintenance pass does; --plans
+// prints the engine's query plan of each statement.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lib.hpp"
+#include "maintenance.hpp"
+#include "tickets.hpp"
+#include "tickets_sql.hpp"
+
+extern char** environ;
+
+namespace {
+
+using namespace corvane;
+namespace fs = std::filesystem;
+
+constexpr int kCustomers = 20'000;
+constexpr int kTickets = 100'000;
+
+void check(const Status& s, const char* what) {
+  if (!s) {
+    std::cerr << what << ": " << s.error().text() << "\n";
+    std::exit(1);
+  }
+}
+
+// ---- fixture ------------------------------------------------------------------------------
+
+const char* kFirst[] = {"Jane", "John", "Maria", "Ahmed", "Li",    "Olga", "Pedro", "Aisha",
+                        "Tom",  "Sara", "Ken",   "Nina",  "Omar",  "Eva",  "Raj",   "Lucy",
+                        "Mark", "Ines", "Yuki",  "Paul",  "Grace", "Ivan", "Chloe", "Diego",
+                        "Hana", "Sam",  "Zoe",   "Ben",   "Amir",  "Lena", "Felix", "Mia",
+                        "Noah", "Ava",  "Leo",   "Ella",  "Hugo",  "Iris", "Oscar", "Ruth"};
+const char* kLast[] = {
+    "Smith",  "Jones",  "Brown",  "Taylor", "Wilson", "Davies", "Evans",  "Thomas",  "Roberts",
+    "Walker", "Wright", "Hughes", "Green",  "Hall",   "Wood",   "Clarke", "Jackson", "White",
+    "Harris", "Martin", "Cooper", "King",   "Lee",    "Baker",  "Allen",  "Young",   "Moore",
+    "Hill",   "Scott",  "Ward",   "Turner", "Parker", "Morris", "Cook",   "Bell",    "Murphy",
+    "Bailey", "Adams",  "Price",  "Kelly",  "Mills",  "Khan",   "Singh",  "Novak",   "Rossi",
+    "Silva",  "Kim",    "Chen",   "Garcia", "Muller"};
+const char* kItems[] = {"iPhone 12",     "iPhone 14 Pro",  "Galaxy S21",  "Pixel 7",
+                        "ThinkPad T480", "MacBook Air M1", "iPad 9",      "Surface Pro 7",
+                        "Xperia 5",      "Moto G60",       "Dell XPS 13", "Galaxy Tab S7"};
+const char* kFaults[] = {"Cracked screen",         "Battery drains fast", "Will not charge",
+                         "No sound from speaker",  "Water damage",        "Will not boot",
+                         "Keyboard keys sticking", "Camera blurry",       "Overheating",
+                         "Lost data after update", "Hinge broken",        "Touch not responding",
+                         "Wi-Fi drops out",        "Fan noise",           "Port loose"};
+const char* kOpen[] = {"intake",         "diagnosing",  "awaiting_approval",
+                       "awaiting_parts", "in_progress", "ready"};
+
+Status generate(Db& db) {
+  return db.with([](Conn& c) -> Status {
+    std::mt19937 rng(42);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    TRY_ASSIGN(Tx tx, Tx::begin(c));
+    TRY(
+        c.batch("INSERT INTO employees (id, name, role) VALUES (1, 'Olive Owner', 'owner'), "
+                "(2, 'Tom Tech', 'technician'), (3, 'Tara Tech', 'technician'), "
+                "(4, 'Max Manager', 'manager'), (5, 'Cass Cashier', 'cashier');"
+                "INSERT INTO asset_types (id, key, label) VALUES (1, 'phone', 'Phone'), "
+                "(2, 'laptop', 'Laptop'), (3, 'tablet', 'Tablet');"));
+
+    std::vector<int64_t> first_asset(kCustomers + 1), asset_count(kCustomers + 1);
+    int64_t asset_id = 0;
+    for (int i = 1; i <= kCustomers; ++i) {
+      std::string name = std::string(kFirst[pick(40)]) + " " + kLast[pick(50)];
+      TRY(c.exec("INSERT INTO customers (id, name, phone, email) VALUES (?1, ?2, ?3, ?4)", i, name,
+                 "555-" + std::to_string(100000 + i),
+                 "customer" + std::to_string(i) + "@example.com"));
+      first_asset[i] = asset_id + 1;
+      asset_count[i] = 1 + pick(2);
+      for (int k = 0; k < asset_count[i]; ++k) {
+        ++asset_id;
+        TRY(
+            c.exec("INSERT INTO assets (id, customer_id, asset_type_id, name, fields) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5)",
+                   asset_id, i, 1 + pick(3), kItems[pick(12)],
+                   R"({"colour":"black","serial":")" + std::to_string(rng()) + "\"}"));
+      }
+    }
+
+    // Three years of work, oldest first; nearly everything but the newest few thousand is
+    // closed, and one ticket in a hundred is deleted.
+    const int64_t start = 1640995200;  // 2022-01-01
+    const int64_t step = 3 * 365 * 86400 / kTickets;
+    int64_t event_id = 0;
+    for (int i = 1; i <= kTickets; ++i) {
+      int customer = 1 + pick(kCustomers);
+      std::optional<int64_t> asset;
+      if (pick(4) != 0)
+        asset = first_asset[customer] + pick(static_cast<int>(asset_count[customer]));
+      int64_t at = start + i * step;
+      bool recent = i > kTickets - 3000;
+      std::string status = recent && pick(3) != 0 ? kOpen[pick(6)]
+                           : pick(10) == 0        ? "cancelled"
+                                                  : "completed";
+      bool closed = status == "completed" || status == "cancelled";
+      std::optional<int64_t> tech;
+      if (pick(5) != 0) tech = 2 + pick(2);
+      TRY(c.exec(
+          "INSERT INTO tickets (id, number, customer_id, asset_id, status_key, priority, "
+          "reported_fault, assigned_employee_id, created_by, created_at, updated_at, closed_at, "
+          "deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 1, datetime(?9, 'unixepoch'), "
+          "datetime(?10, 'unixepoch'), CASE WHEN ?11 THEN datetime(?10, 'unixepoch') END, "
+          "CASE WHEN ?12 THEN datetime(?10, 'unixepoch') END)",
+          i, 1000 + i, customer, asset, status, pick(8) == 0 ? "urgent" : "normal",
+          kFaults[pick(15)], tech, at, at + 86400 * (1 + pick(6)), closed, pick(100) == 0));
+      auto event = [&](const char* kind, std::optional<std::string> from,
+                       std::optional<std::string> to, std::optional<std::string> note,
+                       int64_t when) {
+        return c.exec(
+            "INSERT INTO ticket_events (id, ticket_id, employee_id, kind, from_status, "
+            "to_status, note, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+            "datetime(?8, 'unixepoch'))",
+            ++event_id, i, tech, kind, from, to, note, when);
+      };
+      TRY(event("created", std::nullopt, "intake", std::nullopt, at));
+      if (status != "intake") {
+        TRY(event("status", "intake", "in_progress", std::nullopt, at + 3600));
+        TRY(event("note", std::nullopt, std::nullopt, "Customer called for an update", at + 7200));
+        if (status != "in_progress")
+          TRY(event("status", "in_progress", status, std::nullopt, at + 86400));
+      }
+    }
+    TRY(c.exec("UPDATE counters SET value = ?1 WHERE name = 'ticket_number'", 1000 + kTickets));
+    return tx.commit();
+  });
+}
+
+// ---- the two ways of running a statement ---------------------------------------------------
+
+struct Bench {
+  AppState* app = nullptr;
+};
+Bench g;
+
+void run_command(benchmark::State& st, const char* name, const json& args) {
+  for (auto _ : st) {
+    auto r = dispatch(*g.app, name, args);
+    if (!r || !r->ok) {
+      st.SkipWithError(r ? r->body.c_str() : "no such command");
+      return;
+    }
+    benchmark::DoNotOptimize(r->body.data());
+  }
+}
+
+// The statement prepared (from the connection's cache), bound and stepped, each row read
+// into its record; no JSON.
+template <class Map>
+Result<size_t> raw_rows(Conn& c, std::string_view text, const std::vector<std::string>& params,
+                        Map map) {
+  TRY_ASSIGN(Stmt s, c.prepare(text));
+  for (size_t i = 0; i < params.size(); ++i) TRY(s.bind(static_cast<int>(i + 1), params[i]));
+  size_t n = 0;
+  for (;;) {
+    TRY_ASSIGN(bool more, s.step());
+    if (!more) break;
+    benchmark::DoNotOptimize(map(s.row()));
+    ++n;
+  }
+  return n;
+}
+
+void raw_list(benchmark::State& st, std::optional<std::string> filter,
+              std::optional<std::string> search) {
+  auto q = tickets::sql::list_query(filter, search);
+  size_t rows = 0;
+  for (auto _ : st) {
+    auto n = g.app->database().with(
+        [&](Conn& c) { return raw_rows(c, q.text, q.params, tickets::row_to_list_item); });
+    if (!n) return st.SkipWithError(n.error().text().c_str());
+    rows = *n;
+  }
+  st.counters["rows"] = static_cast<double>(rows);
+}
+
+// A spread of live and deleted ticket ids, the same for both ways.
+int64_t ticket_id_at(int64_t i) { return 1 + (i * 7919) % kTickets; }
+
+void cmd_get(benchmark::State& st) {
+  int64_t i = 0;
+  for (auto _ : st) {
+    auto r = dispatch(*g.app, "get_ticket", json{{"id", ticket_id_at(i++)}});
+    if (!r || !r->ok) return st.SkipWithError("get_ticket failed");
+    benchmark::DoNotOptimize(r->body.data());
+  }
+}
+
+void raw_get(benchmark::State& st) {
+  int64_t i = 0;
+  auto detail = [](const Row& r) { return r.i64(0) + r.text(18).size(); };
+  auto event = [](const Row& r) { return r.text(0).size() + r.text(5).size(); };
+  for (auto _ : st) {
+    std::vector<std::string> id{std::to_string(ticket_id_at(i++))};
+    auto n = g.app->database().with([&](Conn& c) -> Result<size_t> {
+      TRY_ASSIGN(size_t found, raw_rows(c, tickets::sql::kDetail, id, detail));
+      if (!found) return found;
+      return raw_rows(c, tickets::sql::kEvents, id, event);
+    });
+    if (!n) return st.SkipWithError(n.error().text().c_str());
+  }
+}
+
+void raw_counts(benchmark::State& st) {
+  auto count = [](const Row& r) { return r.i64(0); };
+  for (auto _ : st) {
+    auto n = g.app->database().with([&](Conn& c) -> Result<size_t> {
+      TRY(raw_rows(c, tickets::sql::kOpenCount, {}, count));
+      return raw_rows(c, tickets::sql::kReadyCount, {}, count);
+    });
+    if (!n) return st.SkipWithError(n.error().text().c_str());
+  }
+}
+
+const json kNewTicket = {
+    {"customer_id", 4242},  {"asset_id", nullptr},       {"reported_fault", "Cracked screen"},
+    {"priority", "normal"}, {"assigned_employee_id", 2}, {"promised_at", "2030-01-01"},
+    {"created_by", 1}};
+
+void raw_create(benchmark::State& st) {
+  for (auto _ : st) {
+    auto r = g.app->database().with([&](Conn& c) -> Status {
+      TRY_ASSIGN(Tx tx, Tx::begin(c));
+      TRY_ASSIGN(int64_t number, db::next_number(c, "ticket_number", "tickets"));
+      TRY_ASSIGN(std::string status,
+                 c.query_one(tickets::sql::kInitialStatus, [](const Row& r) { return r.text(0); }));
+      TRY(c.exec(tickets::sql::kInsertTicket, number, int64_t{4242}, nullptr, status, "normal",
+                 "Cracked screen", "2030-01-01", int64_t{2}, int64_t{1}));
+      TRY(c.exec(tickets::sql::kInsertCreatedEvent, c.last_insert_id(), int64_t{1}, status));
+      return tx.commit();
+    });
+    if (!r) return st.SkipWithError(r.error().text().c_str());
+  }
+}
+
+// ---- corvane-driver -----------------------------------------------------------------------
+
+class DriverProcess {
+ public:
+  DriverProcess(const fs::path& exe, const fs::path& data_home) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, in[1]);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::vector<std::string> env{"XDG_DATA_HOME=" + data_home.string()};
+    for (char** e = environ; *e; ++e)
+      if (std::string_view(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string path = exe.string();
+    char* argv[] = {path.data(), nullptr};
+    if (posix_spawn(&pid_, path.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(in[0]);
+    close(out[1]);
+    to_ = fdopen(in[1], "w");
+    from_ = fdopen(out[0], "r");
+  }
+  ~DriverProcess() {
+    if (to_) fclose(to_);
+    if (from_) fclose(from_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  bool running() const { return pid_ > 0; }
+  // One request line out, one reply line back.
+  std::string send(const std::string& line) {
+    fputs(line.c_str(), to_);
+    fputc('\n', to_);
+    fflush(to_);
+    char* buf = nullptr;
+    size_t cap = 0;
+    ssize_t n = getline(&buf, &cap, from_);
+    std::string reply = n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
+    free(buf);
+    return reply;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::FILE* to_ = nullptr;
+  std::FILE* from_ = nullptr;
+};
+
+DriverProcess* g_driver = nullptr;
+
+void driver_round_trip(benchmark::State& st, const char* cmd, const json& args) {
+  std::string line = json{{"cmd", cmd}, {"args", args}}.dump();
+  for (auto _ : st) {
+    std::string reply = g_driver->send(line);
+    if (reply.rfind("{\"ok\":", 0) != 0) return st.SkipWithError(reply.c_str());
+  }
+}
+
+// The engine's plan of each statement, for reading beside the figures.
+void print_plans(Db& db) {
+  std::vector<std::pair<std::string, tickets::sql::ListQuery>> qs;
+  qs.push_back({"list all", tickets::sql::list_query(std::nullopt, std::nullopt)});
+  qs.push_back({"list active", tickets::sql::list_query("active", std::nullopt)});
+  qs.push_back({"list ready", tickets::sql::list_query("ready", std::nullopt)});
+  qs.push_back({"list search", tickets::sql::list_query(std::nullopt, "smith")});
+  qs.push_back({"list active+search", tickets::sql::list_query("active", "smith")});
+  qs.push_back({"detail", {std::string(tickets::sql::kDetail), {"1"}}});
+  qs.push_back({"events", {std::string(tickets::sql::kEvents), {"1"}}});
+  qs.push_back({"open count", {std::string(tickets::sql::kOpenCount), {}}});
+  qs.push_back({"ready count", {std::string(tickets::sql::kReadyCount), {}}});
+  db.with([&](Conn& c) {
+    for (const auto& [name, q] : qs) {
+      std::cerr << name << ":\n";
+      auto rows = raw_rows(c, "EXPLAIN QUERY PLAN " + q.text, q.params, [](const Row& r) {
+        std::cerr << "  " << r.text(3) << "\n";
+        return 0;
+      });
+      if (!rows) std::cerr << "  " << rows.error().text() << "\n";
+    }
+  });
+}
+
+class FixedHost : public Host {
+ public:
+  explicit FixedHost(fs::path d) : dir_(std::move(d)) {}
+  Result<fs::path> app_dir() override { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool analyze = false, plans = false;
+  fs::path driver =
+      fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "corvane-driver";
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "--analyze")
+      analyze = true;
+    else if (a == "--plans")
+      plans = true;
+    else if (a.rfind("--driver=", 0) == 0)
+      driver = std::string(a.substr(9));
+    else
+      rest.push_back(argv[i]);
+  }
+  int rest_argc = static_cast<int>(rest.size());
+  benchmark::Initialize(&rest_argc, rest.data());
+
+  char tmpl[] = "/tmp/corvane-bench-XXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  fs::path data_home = tmpl;
+  fs::path app_dir = data_home / kAppId;
+  fs::create_directories(app_dir);
+  // Opened with the machine's own key, so the driver can open the same file.
+  auto db = Db::open(app_dir / "corvane.db");
+  if (!db) {
+    std::cerr << db.error().text() << "\n";
+    return 1;
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  check(generate(**db), "fixture");
+  if (analyze) check((*db)->with([](Conn& c) { return c.batch("ANALYZE"); }), "analyze");
+  // Keep the driver's start-up maintenance pass from running against the benchmark.
+  check(maintenance::set_last_run(**db, maintenance::Clock::now()), "maintenance mark");
+  std::cerr << "fixture: " << kCustomers << " customers, " << kTickets << " tickets in "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - t0)
+                   .count()
+            << " ms" << (analyze ? " (with ANALYZE)" : "") << "\n";
+
+  if (plans) print_plans(**db);
+
+  FixedHost host(app_dir);
+  AppState state;
+  state.db = *db;
+  state.host = &host;
+  state.session.set(1, "owner", json::object());
+  g.app = &state;
+
+  struct ListCase {
+    const char* name;
+    std::optional<std::string> filter, search;
+  } lists[] = {
+      {"all", std::nullopt, std::nullopt},       {"active", "active", std::nullopt},
+      {"status_ready", "ready", std::nullopt},   {"search_common_name", std::nullopt, "smith"},
+      {"search_number", std::nullopt, "4321"},   {"search_no_match", std::nullopt, "zanzibar"},
+      {"active_search_name", "active", "smith"},
+  };
+  auto us = benchmark::kMicrosecond;
+  for (const auto& l : lists) {
+    json args = {{"filter", l.filter ? json(*l.filter) : json(nullptr)},
+                 {"search", l.search ? json(*l.search) : json(nullptr)}};
+    benchmark::RegisterBenchmark(
+        (std::string("list_tickets/") + l.name + "/command").c_str(),
+        [args](benchmark::State& st) { run_command(st, "list_tickets", args); })
+        ->Unit(us);
+    benchmark::RegisterBenchmark((std::string("list_tickets/") + l.name + "/raw").c_str(),
+                                 [l](benchmark::State& st) { raw_list(st, l.filter, l.search); })
+        ->Unit(us);
+  }
+  benchmark::RegisterBenchmark("get_ticket/command", cmd_get)->Unit(us);
+  benchmark::RegisterBenchmark("get_ticket/raw", raw_get)->Unit(us);
+  benchmark::RegisterBenchmark("dashboard_counts/command", [](benchmark::State& st) {
+    run_command(st, "dashboard_counts", json::object());
+  })->Unit(us);
+  benchmark::RegisterBenchmark("dashboard_counts/raw", raw_counts)->Unit(us);
+
+  std::optional<DriverProcess> proc(std::in_place, driver, data_home);
+  if (proc->running() && proc->send(R"({"cmd":"startup_timings"})").rfind("{\"ok\":", 0) == 0) {
+    g_driver = &*proc;
+    struct Trip {
+      const char* name;
+      const char* cmd;
+      json args;
+      bool needs_session;
+    } trips[] = {
+        {"driver/startup_timings", "startup_timings", json::object(), false},
+        {"driver/dashboard_counts", "dashboard_counts", json::object(), false},
+        {"driver/list_tickets/all", "list_tickets", json::object(), true},
+        {"driver/get_ticket", "get_ticket", json{{"id", 4242}}, true},
+    };
+    // The owner of the fixture has no password; a build without staff sign-in measures only
+    // the commands that need no session.
+    bool signed_in =
+        proc->send(R"({"cmd":"sign_in_employee","args":{"id":1}})").rfind("{\"ok\":", 0) == 0;
+    for (const auto& t : trips) {
+      if (t.needs_session && !signed_in) continue;
+      benchmark::RegisterBenchmark(t.name, [t](benchmark::State& st) {
+        driver_round_trip(st, t.cmd, t.args);
+      })->Unit(us);
+    }
+  } else {
+    std::cerr << "corvane-driver not available at " << driver << "; skipping round trips\n";
+  }
+
+  // Last: each run adds tickets, and the driver reads the file through the WAL they leave.
+  benchmark::RegisterBenchmark("create_ticket/command", [](benchmark::State& st) {
+    run_command(st, "create_ticket", json{{"input", kNewTicket}});
+  })->Unit(us);
+  benchmark::RegisterBenchmark("create_ticket/raw", raw_create)->Unit(us);
+
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_driver = nullptr;
+  proc.reset();
+  std::error_code ec;
+  fs::remove_all(data_home, ec);
+  return 0;
+}
