@@ -1,6 +1,8 @@
 // corvane-driver: the back end without a window. Runs the same setup step as the program,
 // then answers one JSON request per line on standard input:
 //   {"cmd": "<name>", "args": {...}}  ->  {"ok": <reply>} or {"err": "<error text>"}
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 
@@ -44,5 +46,8 @@ int main() {
     }
     std::cout << out << "\n" << std::flush;
   }
-  return 0;
+  // Like closing the window: the process just ends. Running the exit handlers would tear
+  // down the crypto library under a maintenance pass that may still be running.
+  std::cout.flush();
+  _exit(0);
 }
