@@ -23,6 +23,14 @@ bool Plugins::route(const std::string& name, const json& args, ReplyPtr reply) c
   return true;
 }
 
+void Plugins::set_emitter(std::function<void(int64_t, const json&)> emitter) {
+  emitter_ = std::move(emitter);
+}
+
+void Plugins::emit(int64_t channel, const json& message) const {
+  if (emitter_) emitter_(channel, message);
+}
+
 Result<std::optional<std::string>> optional_string_arg(const json& args, std::string_view command,
                                                        const char* key) {
   if (!args.is_object()) return std::optional<std::string>();

@@ -22,8 +22,14 @@ class Plugins {
   // False when no plugin has that operation.
   bool route(const std::string& name, const json& args, ReplyPtr reply) const;
 
+  // Messages to functions the page passed as arguments go out through the window, which is
+  // made after the plugins. Call on the main thread.
+  void set_emitter(std::function<void(int64_t channel, const json& message)> emitter);
+  void emit(int64_t channel, const json& message) const;
+
  private:
   std::unordered_map<std::string, Handler> handlers_;
+  std::function<void(int64_t, const json&)> emitter_;
 };
 
 // Argument readers with the dispatcher's wording for missing and mistyped keys.

@@ -12,6 +12,7 @@
 #include "opener.hpp"
 #include "plugins.hpp"
 #include "process.hpp"
+#include "updater.hpp"
 #include "window.hpp"
 
 namespace corvane::shell {
@@ -60,6 +61,7 @@ int run(int argc, char** argv) {
   Plugins plugins;
   register_opener(plugins);
   register_process(plugins, process);
+  register_updater(plugins, updater_config(process.exe, automation));
   register_app(plugins);
 
   AppState* state = nullptr;
@@ -80,6 +82,8 @@ int run(int argc, char** argv) {
   WindowOptions options;
   options.automation = automation;
   auto window = Window::create(options, on_call);
+  plugins.set_emitter(
+      [w = window.get()](int64_t channel, const json& message) { w->emit(channel, message); });
 
   // No call is answered before this returns: calls arrive only through the event loop, which
   // starts below.
