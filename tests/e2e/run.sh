@@ -50,8 +50,24 @@ export DISPLAY=":$(head -n1 "$work/display")"
 export NO_AT_BRIDGE=1 GTK_A11Y=none
 export CORVANE_E2E_WORK="$work"
 
+# A session bus of our own, with no services to start: nothing outside the test answers on it.
+cat >"$work/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+
 set +e
-setsid dbus-run-session -- node --test --test-concurrency=1 --test-timeout=120000 \
+setsid dbus-run-session --config-file="$work/session.conf" -- node --test --test-concurrency=1 --test-timeout=120000 \
   specs/*.test.js &
 tests_pid=$!
 wait "$tests_pid"

@@ -69,7 +69,7 @@ export async function startApp(options = {}) {
       hostname: '127.0.0.1',
       port,
       path: '/',
-      logLevel: 'error',
+      logLevel: 'silent',
       connectionRetryCount: 0,
       capabilities: {
         'webkitgtk:browserOptions': { binary, args: ['--automation'] },
