@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "build_config.hpp"
+#include "colour_scheme.hpp"
 #include "lib.hpp"
 #include "opener.hpp"
 #include "plugins.hpp"
@@ -57,6 +58,8 @@ int run(int argc, char** argv) {
     std::cerr << "failed to start: cannot open the display\n";
     return 1;
   }
+
+  follow_desktop_colour_scheme();
 
   Plugins plugins;
   register_opener(plugins);
