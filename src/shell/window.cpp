@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "assets.hpp"
@@ -64,11 +65,16 @@ class GtkShellWindow final : public Window {
   GtkShellWindow(const WindowOptions& options, CallHandler handler)
       : options_(options), handler_(std::move(handler)) {
     WebKitWebContext* context = webkit_web_context_get_default();
+#ifdef CORVANE_AUTOMATION
     if (options_.automation) {
       // Must be allowed before any view exists.
       webkit_web_context_set_automation_allowed(context, TRUE);
       g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), this);
     }
+#else
+    // Release builds cannot be driven: the option is never set.
+    options_.automation = false;
+#endif
     register_app_scheme(context);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -191,6 +197,7 @@ class GtkShellWindow final : public Window {
     return TRUE;
   }
 
+#ifdef CORVANE_AUTOMATION
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                     gpointer data) {
     WebKitApplicationInfo* info = webkit_application_info_new();
@@ -209,6 +216,7 @@ class GtkShellWindow final : public Window {
     self->show();
     return self->view_;
   }
+#endif
 
   // The page (or WebDriver, when it ends its session) asked to close the view.
   static void on_view_close(WebKitWebView*, gpointer data) {
