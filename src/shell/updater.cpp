@@ -1,5 +1,6 @@
 #include "updater.hpp"
 
+#include <curl/curl.h>
 #include <sys/utsname.h>
 
 #include <chrono>
@@ -159,6 +160,9 @@ UpdaterConfig updater_config(const std::filesystem::path& program, bool automati
 }
 
 void register_updater(Plugins& plugins, UpdaterConfig config) {
+  // libcurl's global set-up is not safe to race, so it is done here, on the main thread,
+  // before any download thread exists.
+  curl_global_init(CURL_GLOBAL_DEFAULT);
   auto st = std::make_shared<UpdaterState>();
   st->config = std::move(config);
   st->plugins = &plugins;
