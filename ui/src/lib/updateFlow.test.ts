@@ -25,11 +25,12 @@ function updater(script: {
   progress?: Array<Record<string, unknown>>;
   install?: () => unknown;
 }) {
-  return fakeBridge((command) => {
+  return fakeBridge((command, args) => {
     if (command === 'plugin:updater|check') return script.check ? script.check() : null;
     if (command === 'plugin:updater|download_and_install') {
-      for (const detail of script.progress ?? [])
-        window.dispatchEvent(new CustomEvent('corvane:updater-progress', { detail }));
+      // The shell calls the `onEvent` function it was given, once per event.
+      const onEvent = args.onEvent as (e: unknown) => void;
+      for (const e of script.progress ?? []) onEvent(e);
       return script.install ? script.install() : null;
     }
     return null;
@@ -38,7 +39,7 @@ function updater(script: {
 
 describe('checkUpdate', () => {
   const cases: Array<{ what: string; silent: boolean; check: () => unknown; answer: boolean; states: UpdateState[] }> = [
-    { what: 'found', silent: true, check: () => ({ version: '2.0.0' }), answer: true, states: [{ phase: 'available', version: '2.0.0' }] },
+    { what: 'found', silent: true, check: () => ({ rid: 1, version: '2.0.0' }), answer: true, states: [{ phase: 'available', version: '2.0.0' }] },
     { what: 'silent, nothing', silent: true, check: () => null, answer: false, states: [{ phase: 'idle' }] },
     { what: 'asked, nothing', silent: false, check: () => null, answer: false, states: [{ phase: 'checking' }, { phase: 'uptodate' }] },
     {
@@ -80,11 +81,11 @@ describe('installUpdate', () => {
 
   it('follows the progress to a percent, installs and restarts', async () => {
     const calls = updater({
-      check: () => ({ version: '1.2.0' }),
+      check: () => ({ rid: 1, version: '1.2.0' }),
       progress: [
-        { event: 'Started', contentLength: 200 },
-        { event: 'Progress', chunkLength: 50 },
-        { event: 'Progress', chunkLength: 150 },
+        { event: 'Started', data: { contentLength: 200 } },
+        { event: 'Progress', data: { chunkLength: 50 } },
+        { event: 'Progress', data: { chunkLength: 150 } },
         { event: 'Finished' },
       ],
     });
@@ -106,8 +107,8 @@ describe('installUpdate', () => {
 
   it('shows no percent when the size is not announced', async () => {
     updater({
-      check: () => ({ version: '2.0.0' }),
-      progress: [{ event: 'Started' }, { event: 'Progress', chunkLength: 10 }, { event: 'Finished' }],
+      check: () => ({ rid: 1, version: '2.0.0' }),
+      progress: [{ event: 'Started', data: {} }, { event: 'Progress', data: { chunkLength: 10 } }, { event: 'Finished' }],
     });
     await checkUpdate(true, () => {});
     const texts: Array<string | null> = [];
@@ -117,7 +118,7 @@ describe('installUpdate', () => {
 
   it('turns a failed download into an error and does not restart', async () => {
     const calls = updater({
-      check: () => ({ version: '2.0.0' }),
+      check: () => ({ rid: 1, version: '2.0.0' }),
       install: () => {
         throw 'bad signature';
       },

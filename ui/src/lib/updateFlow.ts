@@ -49,12 +49,13 @@ export async function checkUpdate(silent: boolean, setState: SetState): Promise<
 
 export async function installUpdate(setState: SetState): Promise<void> {
   if (!found) return;
-  const version = found.version;
+  const update = found;
+  const version = update.version;
   let total = 0;
   let received = 0;
   setState({ phase: 'downloading', version, percent: 0 });
   try {
-    await downloadAndInstall((p) => {
+    await downloadAndInstall(update, (p) => {
       if (p.event === 'Started') total = p.contentLength ?? 0;
       else if (p.event === 'Progress') {
         received += p.chunkLength;

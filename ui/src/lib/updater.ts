@@ -4,9 +4,11 @@ import { invoke } from './bridge';
 // updater operations and how it delivers download progress.
 
 export interface AvailableUpdate {
+  /** The shell's handle of the checked update, passed back to install it. */
+  rid: number;
   version: string;
-  body?: string;
-  date?: string;
+  body?: string | null;
+  date?: string | null;
 }
 
 export type UpdateProgress =
@@ -14,7 +16,17 @@ export type UpdateProgress =
   | { event: 'Progress'; chunkLength: number }
   | { event: 'Finished' };
 
-const PROGRESS_EVENT = 'corvane:updater-progress';
+// What the shell sends to the `onEvent` function while it downloads.
+interface ShellEvent {
+  event: 'Started' | 'Progress' | 'Finished';
+  data?: { contentLength?: number | null; chunkLength?: number };
+}
+
+function toProgress(e: ShellEvent): UpdateProgress {
+  if (e.event === 'Started') return { event: 'Started', contentLength: e.data?.contentLength ?? undefined };
+  if (e.event === 'Progress') return { event: 'Progress', chunkLength: e.data?.chunkLength ?? 0 };
+  return { event: 'Finished' };
+}
 
 /** Null when there is no newer version. */
 export async function checkForUpdate(): Promise<AvailableUpdate | null> {
@@ -22,12 +34,12 @@ export async function checkForUpdate(): Promise<AvailableUpdate | null> {
 }
 
 /** Resolves once the package is installed; progress arrives through `onEvent` meanwhile. */
-export async function downloadAndInstall(onEvent: (progress: UpdateProgress) => void): Promise<void> {
-  const listener = (e: Event) => onEvent((e as CustomEvent<UpdateProgress>).detail);
-  window.addEventListener(PROGRESS_EVENT, listener);
-  try {
-    await invoke('plugin:updater|download_and_install', {});
-  } finally {
-    window.removeEventListener(PROGRESS_EVENT, listener);
-  }
+export async function downloadAndInstall(
+  update: AvailableUpdate,
+  onEvent: (progress: UpdateProgress) => void,
+): Promise<void> {
+  await invoke('plugin:updater|download_and_install', {
+    rid: update.rid,
+    onEvent: (e: ShellEvent) => onEvent(toProgress(e)),
+  });
 }
