@@ -1,0 +1,90 @@
+#include "bridge.hpp"
+
+namespace corvane::shell {
+
+std::optional<Call> parse_call(std::string_view text) {
+  json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded() || !j.is_array() || j.empty() || j.size() > 2 || !j[0].is_string())
+    return std::nullopt;
+  Call c{j[0].get<std::string>(), json::object()};
+  if (j.size() == 2 && !j[1].is_null()) c.args = std::move(j[1]);
+  return c;
+}
+
+std::string ok_answer(std::string_view json_value) {
+  return "{\"ok\":" + std::string(json_value) + "}";
+}
+
+std::string error_answer(std::string_view text) {
+  return json{{"err", text}}.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::optional<int64_t> channel_id(const json& arg) {
+  if (!arg.is_object() || arg.size() != 1) return std::nullopt;
+  auto it = arg.find("__corvaneChannel");
+  if (it == arg.end() || !it->is_number_integer()) return std::nullopt;
+  return it->get<int64_t>();
+}
+
+std::string_view bridge_script() {
+  // Page scripts get one frozen global; the message handler itself stays reachable, but the
+  // shell answers it only for the app's own pages.
+  static constexpr std::string_view kScript = R"JS((() => {
+  'use strict';
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const handler = handlers && handlers.corvane;
+  if (!handler || window.corvane) return;
+  const channels = new Map();
+  let nextChannel = 1;
+  const text = (e) => (e && typeof e === 'object' && 'message' in e ? String(e.message) : String(e));
+  const encode = (args, used) => {
+    if (args === undefined || args === null) return {};
+    if (typeof args !== 'object' || Array.isArray(args)) return args;
+    const out = {};
+    for (const [key, value] of Object.entries(args)) {
+      if (typeof value === 'function') {
+        const id = nextChannel++;
+        channels.set(id, value);
+        used.push(id);
+        out[key] = { __corvaneChannel: id };
+      } else {
+        out[key] = value;
+      }
+    }
+    return out;
+  };
+  const invoke = async (command, args) => {
+    const used = [];
+    let message;
+    try {
+      message = JSON.stringify([String(command), encode(args, used)]);
+    } catch (e) {
+      throw text(e);
+    }
+    let answer;
+    try {
+      answer = await handler.postMessage(message);
+    } catch (e) {
+      throw text(e);
+    } finally {
+      for (const id of used) channels.delete(id);
+    }
+    if (typeof answer !== 'string') throw 'The command channel gave no answer.';
+    const reply = JSON.parse(answer);
+    if (Object.prototype.hasOwnProperty.call(reply, 'err')) throw reply.err;
+    return reply.ok;
+  };
+  const deliver = (id, message) => {
+    const fn = channels.get(id);
+    if (fn) fn(JSON.parse(message));
+  };
+  Object.defineProperty(window, 'corvane', {
+    value: Object.freeze({ invoke, __deliver: deliver }),
+    enumerable: false, configurable: false, writable: false,
+  });
+})();
+)JS";
+  return kScript;
+}
+
+}  // namespace corvane::shell
