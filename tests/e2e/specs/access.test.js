@@ -6,6 +6,7 @@ import {
   goTo,
   innerText,
   layout,
+  NAV_LABELS,
   namesOfRole,
   signInAs,
   waitForText,
@@ -73,18 +74,10 @@ test('a technician denied reports has no Reports entry and gets the no-access no
   await waitForText(b, await b.$('.top-bar'), 'Kim Lo');
 
   // No Reports entry, and no owner-only Logging entry either.
-  assert.deepEqual(await namesOfRole(b, 'link', nav), [
-    'Dashboard',
-    'Repairs',
-    'Customers',
-    'Inventory',
-    'Point of Sale',
-    'Sales',
-    'Quotes',
-    'Invoices',
-    'Appointments',
-    'Settings',
-  ]);
+  assert.deepEqual(
+    await namesOfRole(b, 'link', nav),
+    NAV_LABELS.filter((label) => label !== 'Reports' && label !== 'Logging'),
+  );
 
   for (const route of ['/reports', '/reports/takings', '/logging']) {
     await goTo(b, route);

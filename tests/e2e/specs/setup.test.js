@@ -6,26 +6,12 @@ import {
   findByRole,
   isPressed,
   layout,
+  NAV_LABELS,
   namesOfRole,
   signInAs,
   waitForText,
   walkWizard,
 } from '../support/ui.js';
-
-const ALL_NAV = [
-  'Dashboard',
-  'Repairs',
-  'Customers',
-  'Inventory',
-  'Point of Sale',
-  'Sales',
-  'Quotes',
-  'Invoices',
-  'Appointments',
-  'Reports',
-  'Settings',
-  'Logging',
-];
 
 test('a fresh start walks the wizard to the signed-in layout', async () => {
   const app = await startApp();
@@ -71,7 +57,7 @@ test('a fresh start walks the wizard to the signed-in layout', async () => {
     await (await findByRole(b, 'button', 'Finish setup')).click();
 
     const { nav } = await layout(b);
-    assert.deepEqual(await namesOfRole(b, 'link', nav), ALL_NAV);
+    assert.deepEqual(await namesOfRole(b, 'link', nav), NAV_LABELS);
     await waitForText(b, await b.$('.sidebar-head'), 'Fix It Shop');
     await waitForText(b, await b.$('.top-bar'), 'Alex Morgan');
     await findByRole(b, 'button', 'Toggle theme');

@@ -1,6 +1,6 @@
 // Finding things on the page the way a user does: by the kind of control and by its name as the
 // web view's accessibility tree computes it (label, aria-label or visible text), and the page
-// flows that several specs walk through.
+// flows that several test files walk through.
 import { waitFor } from './app.js';
 
 // The elements that can play each role on these pages.
@@ -14,6 +14,22 @@ const CANDIDATES = {
   navigation: 'nav, [role="navigation"]',
   textbox: 'input:not([type]), input[type="text"], input[type="password"], input[type="search"], textarea',
 };
+
+// The sidebar's entries as an owner sees them, in order.
+export const NAV_LABELS = [
+  'Dashboard',
+  'Repairs',
+  'Customers',
+  'Inventory',
+  'Point of Sale',
+  'Sales',
+  'Quotes',
+  'Invoices',
+  'Appointments',
+  'Reports',
+  'Settings',
+  'Logging',
+];
 
 const squash = (s) => s.replace(/\s+/g, ' ').trim();
 const nameMatches = (name, want) =>
