@@ -47,12 +47,20 @@ export async function waitFor(check, { timeout = 20000, interval = 100, message 
   }
 }
 
+// A fresh data folder under the run's work folder.
+export function newDataHome() {
+  return mkdtemp(join(process.env.CORVANE_E2E_WORK ?? tmpdir(), 'data-'));
+}
+
 // options.env: extra environment for the driver (and so for the program it starts).
 // options.binary: the program to start (default: CORVANE_BINARY).
+// options.dataHome: the data folder to start with, as a restart would find it (from newDataHome);
+// the caller owns it, so stop() leaves it in place. Default: a fresh one, removed on stop().
 export async function startApp(options = {}) {
   const binary = options.binary ?? process.env.CORVANE_BINARY;
   if (!binary) throw new Error('CORVANE_BINARY is not set');
-  const dataHome = await mkdtemp(join(process.env.CORVANE_E2E_WORK ?? tmpdir(), 'data-'));
+  const ownsData = !options.dataHome;
+  const dataHome = options.dataHome ?? (await newDataHome());
   const port = await freePort();
   const log = [];
   const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=local'], {
@@ -78,7 +86,7 @@ export async function startApp(options = {}) {
     });
   } catch (e) {
     driver.kill('SIGKILL');
-    await rm(dataHome, { recursive: true, force: true });
+    if (ownsData) await rm(dataHome, { recursive: true, force: true });
     throw new Error(`${e.message}\n--- driver and program output ---\n${log.join('')}`);
   }
 
@@ -125,7 +133,7 @@ export async function startApp(options = {}) {
       driver.kill('SIGTERM');
       await Promise.race([new Promise((r) => driver.once('exit', r)), sleep(3000)]);
       if (driver.exitCode === null) driver.kill('SIGKILL');
-      await rm(dataHome, { recursive: true, force: true });
+      if (ownsData) await rm(dataHome, { recursive: true, force: true });
     },
   };
   return app;

@@ -1,5 +1,5 @@
 import { lazy, Suspense, type ComponentType, type LazyExoticComponent, type ReactNode } from 'react';
-import type { RouteObject } from 'react-router-dom';
+import { data, type RouteObject } from 'react-router-dom';
 import { AppLayout } from '../features/layout/AppLayout';
 import { RouteError } from './RouteError';
 
@@ -26,13 +26,25 @@ export const layoutRoutes: RouteObject[] = [];
 /** Pages outside the layout (printing); not gated on the page, their commands are checked as usual. */
 export const standaloneRoutes: RouteObject[] = [];
 
+// A path with no page (a sidebar entry whose page is not there, a stale address) would otherwise
+// match nothing, and the router would replace the whole window, navigation included, with its
+// own error screen. Matched here, it stays inside the frame and behind the area gate, and shows
+// the router's not-found error in the main area.
+const noPage: RouteObject = {
+  path: '*',
+  element: null, // never shown: the loader always fails
+  loader: () => {
+    throw data(null, { status: 404, statusText: 'Not Found' });
+  },
+};
+
 export function buildRoutes(inLayout: RouteObject[], outside: RouteObject[]): RouteObject[] {
   return [
     {
       path: '/',
       element: <AppLayout />,
       // The pathless child keeps a failing page's error inside the main area, frame intact.
-      children: [{ errorElement: <RouteError />, children: inLayout }],
+      children: [{ errorElement: <RouteError />, children: [...inLayout, noPage] }],
     },
     ...outside,
   ];

@@ -90,6 +90,18 @@ describe('layout and its area gate', () => {
     expect(document.querySelector('.sidebar')).not.toBeNull();
   });
 
+  it.each([
+    { who: 'an owner', as: employee(), path: '/no-such-page', shows: '404 Not Found' },
+    { who: 'a technician', as: tech, path: '/no-such-page', shows: '404 Not Found' },
+    { who: 'a technician denied the area', as: tech, path: '/inventory/9/extra', shows: 'No access to this area' },
+    { who: 'a technician', as: tech, path: '/logging', shows: 'No access to this area' },
+  ])('keeps a path without a page inside the frame and its gate: $who at $path', async ({ as, path, shows }) => {
+    await showAt(path, as);
+    await waitForText(shows);
+    expect(text(document.querySelector('main')!)).toContain(shows);
+    expect(document.querySelector('nav')).not.toBeNull();
+  });
+
   it('shows print pages without the frame', async () => {
     await showAt('/labels', employee());
     await waitForText('Label sheet');
