@@ -88,7 +88,7 @@ std::string format_rfc3339_local(Instant t) {
   long off = lt.tm_gmtoff;
   char sign = off < 0 ? '-' : '+';
   if (off < 0) off = -off;
-  char zone[16];
+  char zone[32];
   std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", sign, off / 3600, (off % 3600) / 60);
   return out + zone;
 }
