@@ -15,6 +15,7 @@ export function makeSigningKey() {
 
 export async function startUpdateServer() {
   const routes = new Map();
+  const held = new Set();
   const server = http.createServer((req, res) => {
     const route = routes.get(new URL(req.url, 'http://127.0.0.1').pathname);
     if (!route) {
@@ -22,7 +23,12 @@ export async function startUpdateServer() {
       return;
     }
     res.writeHead(200, { 'content-type': route.type, 'content-length': route.body.length });
-    res.end(route.body);
+    if (route.holdAt === undefined) {
+      res.end(route.body);
+      return;
+    }
+    res.write(route.body.subarray(0, route.holdAt));
+    route.gate.then(() => res.end(route.body.subarray(route.holdAt)));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const base = `http://127.0.0.1:${server.address().port}`;
@@ -38,6 +44,19 @@ export async function startUpdateServer() {
     setFile(path, body) {
       routes.set(path, { type: 'application/octet-stream', body: Buffer.from(body) });
     },
-    close: () => new Promise((resolve) => server.close(resolve)),
+    // Serves the first `at` bytes of the file at once and the rest only once release() is
+    // called, so a test can see a download under way.
+    holdFile(path, body, at) {
+      let release;
+      const gate = new Promise((resolve) => (release = resolve));
+      held.add(release);
+      routes.set(path, { type: 'application/octet-stream', body: Buffer.from(body), holdAt: at, gate });
+      return { release };
+    },
+    close: () => {
+      // A download still held would keep the server from closing.
+      for (const release of held) release();
+      return new Promise((resolve) => server.close(resolve));
+    },
   };
 }
