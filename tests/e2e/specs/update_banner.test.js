@@ -1,28 +1,17 @@
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { copyFile, mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { startApp, waitFor } from '../support/app.js';
+import { waitFor } from '../support/app.js';
 import { findByRole, layout, queryAllByRole, signInAs, walkWizard } from '../support/ui.js';
-import { makeSigningKey, startUpdateServer } from '../support/update_server.js';
+import { makeSigningKey, startUpdatableApp, startUpdateServer } from '../support/update_server.js';
 
 // The update banner above the top bar, driven by the page itself: its silent check when the
 // layout is shown, and its "Update now" button, against a fake update server on loopback.
 
-const PLATFORM = `linux-${process.arch === 'x64' ? 'x86_64' : process.arch}`;
 const PACKAGE_SIZE = 400000;
-let app, server, key, programDir, program, original;
-
-function offer(version, path, signature) {
-  server.setManifest({
-    version,
-    notes: 'Test release',
-    pub_date: '2026-12-01T10:00:00Z',
-    platforms: { [PLATFORM]: { url: `${server.base}${path}`, signature } },
-  });
-}
+let app, server, key, program, original, removeProgram;
 
 // A package that starts with the given script; the rest is noise so the download takes several
 // progress steps.
@@ -73,25 +62,13 @@ before(async () => {
   const tampered = Buffer.from(pkg);
   tampered[tampered.length - 1] ^= 1;
   tamperedHold = holdPackage('/tampered', tampered);
-  offer('9.0.0', '/tampered', key.sign(pkg));
-
-  // The program under test is a copy, since a successful install replaces it.
-  programDir = await mkdtemp(join(process.env.CORVANE_E2E_WORK ?? tmpdir(), 'program-'));
-  program = join(programDir, 'corvane');
-  await copyFile(process.env.CORVANE_BINARY, program);
-  original = await readFile(program);
-  app = await startApp({
-    binary: program,
-    env: {
-      CORVANE_TEST_UPDATE_ENDPOINT: server.manifestUrl,
-      CORVANE_TEST_UPDATE_PUBKEY: key.publicKeyBase64,
-    },
-  });
+  server.offer('9.0.0', '/tampered', key.sign(pkg));
+  ({ app, program, original, remove: removeProgram } = await startUpdatableApp(server, key));
 });
 after(async () => {
   await app?.stop();
   await server?.close();
-  if (programDir) await rm(programDir, { recursive: true, force: true });
+  await removeProgram?.();
 });
 
 test('the check when the layout is first shown puts a newer version in the banner', async () => {
@@ -121,7 +98,7 @@ test('a correctly signed package is downloaded, installed and restarted into', a
   // The "new version" notes that it ran, with the arguments it was given, and stops.
   const pkg = makePackage('#!/bin/sh\necho "restarted $*" > "$XDG_DATA_HOME/restarted"\nexit 0\n');
   const hold = holdPackage('/good', pkg);
-  offer('9.0.1', '/good', key.sign(pkg));
+  server.offer('9.0.1', '/good', key.sign(pkg));
 
   // The banner checks again each time the layout is shown, here after signing in again.
   await (await findByRole(b, 'button', 'Sign out')).click();

@@ -1,7 +1,14 @@
 // A fake update server on loopback for the updater tests: serves whatever manifest and
 // package the test sets, and signs packages with a key made for the test run.
 import { generateKeyPairSync, sign } from 'node:crypto';
+import { copyFile, mkdtemp, readFile, rm } from 'node:fs/promises';
 import http from 'node:http';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startApp } from './app.js';
+
+// The platform key of this machine in a manifest.
+export const PLATFORM = `linux-${process.arch === 'x64' ? 'x86_64' : process.arch}`;
 
 export function makeSigningKey() {
   const { publicKey, privateKey } = generateKeyPairSync('ed25519');
@@ -32,13 +39,19 @@ export async function startUpdateServer() {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const base = `http://127.0.0.1:${server.address().port}`;
+  const setManifest = (manifest) =>
+    routes.set('/manifest.json', { type: 'application/json', body: Buffer.from(JSON.stringify(manifest)) });
   return {
     base,
     manifestUrl: `${base}/manifest.json`,
-    setManifest(manifest) {
-      routes.set('/manifest.json', {
-        type: 'application/json',
-        body: Buffer.from(JSON.stringify(manifest)),
+    setManifest,
+    // A manifest offering the version, its package at the path on this server.
+    offer(version, path, signature) {
+      setManifest({
+        version,
+        notes: 'Test release',
+        pub_date: '2026-12-01T10:00:00Z',
+        platforms: { [PLATFORM]: { url: `${base}${path}`, signature } },
       });
     },
     setFile(path, body) {
@@ -59,4 +72,28 @@ export async function startUpdateServer() {
       return new Promise((resolve) => server.close(resolve));
     },
   };
+}
+
+// Starts a copy of the program under test, since a successful install replaces it, that checks
+// the server for updates and trusts the key. `program` is the copy's path, `original` its first
+// content; remove() deletes the copy once the app is stopped.
+export async function startUpdatableApp(server, key) {
+  const dir = await mkdtemp(join(process.env.CORVANE_E2E_WORK ?? tmpdir(), 'program-'));
+  const remove = () => rm(dir, { recursive: true, force: true });
+  try {
+    const program = join(dir, 'corvane');
+    await copyFile(process.env.CORVANE_BINARY, program);
+    const original = await readFile(program);
+    const app = await startApp({
+      binary: program,
+      env: {
+        CORVANE_TEST_UPDATE_ENDPOINT: server.manifestUrl,
+        CORVANE_TEST_UPDATE_PUBKEY: key.publicKeyBase64,
+      },
+    });
+    return { app, program, original, remove };
+  } catch (e) {
+    await remove();
+    throw e;
+  }
 }
