@@ -1,46 +1,24 @@
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { copyFile, mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { startApp, waitFor } from '../support/app.js';
-import { makeSigningKey, startUpdateServer } from '../support/update_server.js';
+import { waitFor } from '../support/app.js';
+import { makeSigningKey, PLATFORM, startUpdatableApp, startUpdateServer } from '../support/update_server.js';
 
-const PLATFORM = `linux-${process.arch === 'x64' ? 'x86_64' : process.arch}`;
-let app, server, key, programDir, program, original;
+let app, server, key, program, original, removeProgram;
 
 before(async () => {
   key = makeSigningKey();
   server = await startUpdateServer();
-  // The program under test is a copy, since a successful install replaces it.
-  programDir = await mkdtemp(join(process.env.CORVANE_E2E_WORK ?? tmpdir(), 'program-'));
-  program = join(programDir, 'corvane');
-  await copyFile(process.env.CORVANE_BINARY, program);
-  original = await readFile(program);
-  app = await startApp({
-    binary: program,
-    env: {
-      CORVANE_TEST_UPDATE_ENDPOINT: server.manifestUrl,
-      CORVANE_TEST_UPDATE_PUBKEY: key.publicKeyBase64,
-    },
-  });
+  ({ app, program, original, remove: removeProgram } = await startUpdatableApp(server, key));
   await app.waitForPage();
 });
 after(async () => {
   await app?.stop();
   await server?.close();
-  if (programDir) await rm(programDir, { recursive: true, force: true });
+  await removeProgram?.();
 });
-
-function offer(version, path, signature) {
-  server.setManifest({
-    version,
-    notes: 'Test release',
-    pub_date: '2026-12-01T10:00:00Z',
-    platforms: { [PLATFORM]: { url: `${server.base}${path}`, signature } },
-  });
-}
 
 // Runs download_and_install in the page, collecting the progress events it receives.
 function install(rid) {
@@ -56,10 +34,10 @@ function install(rid) {
 }
 
 test('a check finds a newer version and nothing when there is none', async () => {
-  offer('0.1.11', '/same', 'c2ln');
+  server.offer('0.1.11', '/same', 'c2ln');
   assert.deepEqual(await app.invoke('plugin:updater|check'), { ok: null });
 
-  offer('9.0.0', '/pkg', 'c2ln');
+  server.offer('9.0.0', '/pkg', 'c2ln');
   const { ok } = await app.invoke('plugin:updater|check');
   assert.equal(typeof ok.rid, 'number');
   assert.equal(ok.currentVersion, '0.1.11');
@@ -78,7 +56,7 @@ test('a tampered package is refused and nothing is replaced', async () => {
   const tampered = Buffer.from(pkg);
   tampered[tampered.length - 1] ^= 1;
   server.setFile('/tampered', tampered);
-  offer('9.0.0', '/tampered', key.sign(pkg));
+  server.offer('9.0.0', '/tampered', key.sign(pkg));
   const { ok } = await app.invoke('plugin:updater|check');
 
   const r = await install(ok.rid);
@@ -91,7 +69,7 @@ test('a correctly signed package is downloaded with progress, installed and rest
   const script = '#!/bin/sh\necho "restarted $*" > "$XDG_DATA_HOME/restarted"\nexit 0\n';
   const pkg = Buffer.concat([Buffer.from(script), randomBytes(300000)]);
   server.setFile('/good', pkg);
-  offer('9.0.1', '/good', key.sign(pkg));
+  server.offer('9.0.1', '/good', key.sign(pkg));
   const { ok } = await app.invoke('plugin:updater|check');
 
   const r = await install(ok.rid);
