@@ -145,6 +145,23 @@ describe('global search box', () => {
     await waitForText('at /customers/4');
   });
 
+  it('moves up from the last row when a newer answer shrinks the list under the highlight', async () => {
+    const hit = (n: number): SearchHit => ({ kind: 'customer', label: `Zq ${n}`, sublabel: null, route: `/customers/${n}`, area: 'customers' });
+    await showAt('/', employee(), (query) => (query === 'zq' ? [1, 2, 3, 4].map(hit) : [1, 2].map(hit)));
+    const activeLabel = () => document.querySelector('[role="option"][aria-selected="true"]')?.textContent;
+    await act(async () => searchBox().focus());
+    await type(searchBox(), 'zq');
+    await settle(200);
+    await type(searchBox(), 'zqx');
+    // The four rows of "zq" are still shown until the answer for "zqx" arrives.
+    for (let i = 0; i < 3; i++) await press('ArrowDown');
+    expect(activeLabel()).toBe('Zq 4');
+    await settle(200);
+    expect(activeLabel()).toBe('Zq 2');
+    await press('ArrowUp');
+    expect(activeLabel()).toBe('Zq 1');
+  });
+
   it('shows page shortcuts and no error when the search fails', async () => {
     await showAt('/', employee(), () => Promise.reject('Not signed in.'));
     await act(async () => searchBox().focus());

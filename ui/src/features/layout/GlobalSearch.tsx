@@ -60,10 +60,11 @@ export function GlobalSearch() {
   const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
     if (e.key === 'ArrowDown') {
       e.preventDefault();
-      setActive((i) => Math.min(i + 1, Math.max(rows.length - 1, 0)));
+      setActive(Math.max(Math.min(current + 1, rows.length - 1), 0));
     } else if (e.key === 'ArrowUp') {
       e.preventDefault();
-      setActive((i) => Math.max(i - 1, 0));
+      // From the row shown as active, which may sit below a list that has since shrunk.
+      setActive(Math.max(current - 1, 0));
     } else if (e.key === 'Enter') {
       e.preventDefault();
       const row = rows[current];
