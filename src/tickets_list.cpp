@@ -1,4 +1,5 @@
 // The reading side of tickets: lists, one ticket with its timeline, statuses, dashboard counts.
+#include "assets.hpp"
 #include "text.hpp"
 #include "tickets.hpp"
 #include "tickets_sql.hpp"
@@ -162,15 +163,6 @@ Result<std::vector<TicketListItem>> list_by_customer(Db& db, int64_t customer_id
 
 namespace {
 
-// Stored field values are JSON text; text that does not read as JSON shows as no values
-// rather than failing the whole ticket.
-json parse_fields(const std::optional<std::string>& text) {
-  if (!text) return nullptr;
-  json v = json::parse(*text, nullptr, false);
-  if (v.is_discarded()) return nullptr;
-  return v;
-}
-
 TicketDetail row_to_detail(const Row& r) {
   TicketDetail d;
   d.id = r.i64(0);
@@ -191,7 +183,8 @@ TicketDetail row_to_detail(const Row& r) {
   d.asset_id = r.opt_i64(15);
   d.asset_name = r.opt_text(16);
   d.asset_type_label = r.opt_text(17);
-  d.asset_fields = parse_fields(r.opt_text(18));
+  // Field values that do not read as JSON show as none rather than failing the whole ticket.
+  d.asset_fields = assets::parse_stored(r.opt_text(18));
   d.assigned_employee_id = r.opt_i64(19);
   d.assigned_name = r.opt_text(20);
   return d;
