@@ -22,8 +22,8 @@ std::optional<int64_t> acting_employee(AppState& s, std::optional<int64_t> sent)
 
 Result<int64_t> create_ticket(AppState& s, NewTicket input) {
   TRY(s.session.require_area(kRepairs));
-  // Anything the customer is told about the new repair is sent after this commit, outside the
-  // database lock, and never fails the command.
+  // Telling the customer about the new repair belongs here, after the commit and outside the
+  // database lock, and must never fail the command; it comes with customer messaging.
   return tickets::create(s.database(), input);
 }
 
@@ -35,8 +35,8 @@ Result<void> update_ticket(AppState& s, int64_t id, TicketEdit edit) {
 Result<void> set_ticket_status(AppState& s, int64_t ticket_id, std::string status_key,
                                std::optional<int64_t> employee_id) {
   TRY(s.session.require_area(kRepairs));
-  // A message to the customer about the new status goes out after this change, outside the
-  // database lock, and never fails the command.
+  // Telling the customer about the new status belongs here, after the change and outside the
+  // database lock, and must never fail the command; it comes with customer messaging.
   return tickets::set_status(s.database(), ticket_id, status_key, acting_employee(s, employee_id));
 }
 
