@@ -105,6 +105,26 @@ TEST(AssetKeys, NormalizeOptions) {
   }
 }
 
+struct StoredCase {
+  std::optional<std::string> text;
+  json value;
+};
+
+TEST(AssetKeys, StoredTextParsesAsOneJsonValueOrNull) {
+  const StoredCase cases[] = {
+      {R"({"b":1,"a":"x"})", {{"a", "x"}, {"b", 1}}},
+      {" \n[1, \"a\"]\t", json::array({1, "a"})},
+      {std::nullopt, nullptr},
+      {"not json", nullptr},
+      {"{} x", nullptr},
+      {"\xEF\xBB\xBF{\"a\":1}", nullptr},  // a byte order mark is not JSON
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.value_or("(NULL)"));
+    EXPECT_EQ(assets::parse_stored(c.text), c.value);
+  }
+}
+
 // ---- item types through the commands
 
 std::vector<std::string> admin_keys(TestApp& app) {
