@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end tests of the real window. Starts a private Xvfb on a free display and a private
-# session bus, then runs the specs with node's test runner; each test starts its own
+# session bus, then runs the test cases with node's test runner; each test starts its own
 # WebKitWebDriver on a free loopback port, with a fresh data folder, which starts the program.
 #   CORVANE_BINARY=<automation build of corvane> tests/e2e/run.sh
 set -euo pipefail
@@ -68,7 +68,7 @@ CONF
 
 set +e
 setsid dbus-run-session --config-file="$work/session.conf" -- node --test --test-concurrency=1 --test-timeout=120000 \
-  specs/*.test.js &
+  cases/*.test.js &
 tests_pid=$!
 wait "$tests_pid"
 status=$?
