@@ -1,5 +1,7 @@
 #include "run.hpp"
 
+#include <unistd.h>
+
 #include <gtk/gtk.h>
 
 #include <chrono>
@@ -99,7 +101,11 @@ int run(int argc, char** argv) {
   state = *ready;
 
   window->run();
-  return 0;
+  // Closing the window ends the process with no clean-up step: the exit handlers would tear
+  // down the crypto library under a maintenance pass that may still be running, and the
+  // database needs nothing, its write-ahead log is replayed at the next open.
+  std::fflush(nullptr);
+  ::_exit(0);
 }
 
 }  // namespace corvane::shell
