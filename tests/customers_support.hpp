@@ -8,10 +8,7 @@
 
 namespace corvane::test {
 
-inline void sql(TestApp& app, const std::string& statements) {
-  auto r = app.db().with([&](Conn& c) { return c.batch(statements); });
-  ASSERT_TRUE(r) << r.error().text() << "\n" << statements;
-}
+inline void sql(TestApp& app, const std::string& statements) { app.sql(statements); }
 
 inline int64_t count(TestApp& app, const std::string& query) {
   auto r = app.db().with([&](Conn& c) {

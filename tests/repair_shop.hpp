@@ -21,10 +21,6 @@ struct RepairShop : TestApp {
     sign_in_as(1, "owner");
   }
 
-  void sql(const std::string& text) {
-    auto r = db().with([&](Conn& c) { return c.batch(text); });
-    ASSERT_TRUE(r) << r.error().text();
-  }
   // One value of a query, as text ("NULL" for null), for checks on rows no command returns.
   std::string value(const std::string& query) {
     auto r = db().with([&](Conn& c) {

@@ -76,6 +76,11 @@ struct TestApp {
     EXPECT_FALSE(r.ok) << name << " unexpectedly succeeded: " << r.body;
     return r.ok ? "" : r.body;
   }
+  // Plain SQL for rows a test needs but no command under test writes.
+  void sql(const std::string& statements) {
+    auto r = db().with([&](Conn& c) { return c.batch(statements); });
+    ASSERT_TRUE(r) << r.error().text() << "\n" << statements;
+  }
   // Signs in without the sign-in command, for tests of other commands.
   void sign_in_as(int64_t id, std::string role, json permissions = json::object()) {
     state.session.set(id, std::move(role), std::move(permissions));
