@@ -1,5 +1,7 @@
 #include "reminders.hpp"
 
+#include "reply_members.hpp"
+
 namespace corvane {
 
 void decode_into(const json& j, NewReminder& r) {
@@ -13,16 +15,17 @@ void decode_into(const json& j, NewReminder& r) {
 }
 
 void to_json(ojson& j, const Reminder& r) {
-  j = ojson{{"id", r.id},
-            {"customer_id", codec::encode(r.customer_id)},
-            {"customer_name", codec::encode(r.customer_name)},
-            {"asset_name", codec::encode(r.asset_name)},
-            {"title", r.title},
-            {"note", codec::encode(r.note)},
-            {"due_at", r.due_at},
-            {"status", r.status},
-            {"overdue", r.overdue},
-            {"recurrence_months", codec::encode(r.recurrence_months)}};
+  codec::Members(j, 10)
+      .add("id", r.id)
+      .add("customer_id", r.customer_id)
+      .add("customer_name", r.customer_name)
+      .add("asset_name", r.asset_name)
+      .add("title", r.title)
+      .add("note", r.note)
+      .add("due_at", r.due_at)
+      .add("status", r.status)
+      .add("overdue", r.overdue)
+      .add("recurrence_months", r.recurrence_months);
 }
 
 namespace reminders {

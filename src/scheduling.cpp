@@ -1,5 +1,6 @@
 #include "scheduling.hpp"
 
+#include "reply_members.hpp"
 #include "tickets.hpp"
 
 namespace corvane {
@@ -17,17 +18,18 @@ void decode_into(const json& j, NewAppointment& a) {
 }
 
 void to_json(ojson& j, const Appointment& a) {
-  j = ojson{{"id", a.id},
-            {"customer_id", codec::encode(a.customer_id)},
-            {"customer_name", codec::encode(a.customer_name)},
-            {"ticket_id", codec::encode(a.ticket_id)},
-            {"employee_id", codec::encode(a.employee_id)},
-            {"employee_name", codec::encode(a.employee_name)},
-            {"title", a.title},
-            {"notes", codec::encode(a.notes)},
-            {"start_at", a.start_at},
-            {"end_at", a.end_at},
-            {"status", a.status}};
+  codec::Members(j, 11)
+      .add("id", a.id)
+      .add("customer_id", a.customer_id)
+      .add("customer_name", a.customer_name)
+      .add("ticket_id", a.ticket_id)
+      .add("employee_id", a.employee_id)
+      .add("employee_name", a.employee_name)
+      .add("title", a.title)
+      .add("notes", a.notes)
+      .add("start_at", a.start_at)
+      .add("end_at", a.end_at)
+      .add("status", a.status);
 }
 
 namespace scheduling {
