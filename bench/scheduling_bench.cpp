@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "lib.hpp"
 #include "reminders.hpp"
 #include "scheduling.hpp"
@@ -31,12 +32,7 @@ constexpr int64_t kDay = 86'400;
 constexpr int64_t kDiaryStart = 1'640'995'200;  // 2022-01-01: four years of bookings
 constexpr int kDiaryDays = 4 * 365;
 
-void check(const Status& s, const char* what) {
-  if (!s) {
-    std::cerr << what << ": " << s.error().text() << "\n";
-    std::exit(1);
-  }
-}
+using bench::check;
 
 const char* kTitles[] = {"Screen swap",    "Battery check", "Diagnosis",   "Data recovery",
                          "Pick-up",        "Water damage",  "Quote visit", "Keyboard repair",
@@ -47,10 +43,7 @@ Status generate(Db& db) {
     std::mt19937 rng(42);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     TRY_ASSIGN(Tx tx, Tx::begin(c));
-    TRY(
-        c.batch("INSERT INTO employees (id, name, role) VALUES (1, 'Olive Owner', 'owner'), "
-                "(2, 'Tom Tech', 'technician'), (3, 'Tara Tech', 'technician'), "
-                "(4, 'Max Manager', 'manager'), (5, 'Cass Cashier', 'cashier');"));
+    TRY(c.batch(bench::kStaffSql));
     for (int i = 1; i <= kCustomers; ++i) {
       TRY(c.exec("INSERT INTO customers (id, name, phone) VALUES (?1, ?2, ?3)", i,
                  "Customer " + std::to_string(i), "555-" + std::to_string(100000 + i)));

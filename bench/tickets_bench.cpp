@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "lib.hpp"
 #include "maintenance.hpp"
 #include "tickets.hpp"
@@ -37,12 +38,7 @@ namespace fs = std::filesystem;
 constexpr int kCustomers = 20'000;
 constexpr int kTickets = 100'000;
 
-void check(const Status& s, const char* what) {
-  if (!s) {
-    std::cerr << what << ": " << s.error().text() << "\n";
-    std::exit(1);
-  }
-}
+using bench::check;
 
 // ---- fixture ------------------------------------------------------------------------------
 
@@ -74,11 +70,9 @@ Status generate(Db& db) {
     std::mt19937 rng(42);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     TRY_ASSIGN(Tx tx, Tx::begin(c));
+    TRY(c.batch(bench::kStaffSql));
     TRY(
-        c.batch("INSERT INTO employees (id, name, role) VALUES (1, 'Olive Owner', 'owner'), "
-                "(2, 'Tom Tech', 'technician'), (3, 'Tara Tech', 'technician'), "
-                "(4, 'Max Manager', 'manager'), (5, 'Cass Cashier', 'cashier');"
-                "INSERT INTO asset_types (id, key, label) VALUES (1, 'phone', 'Phone'), "
+        c.batch("INSERT INTO asset_types (id, key, label) VALUES (1, 'phone', 'Phone'), "
                 "(2, 'laptop', 'Laptop'), (3, 'tablet', 'Tablet');"));
 
     std::vector<int64_t> first_asset(kCustomers + 1), asset_count(kCustomers + 1);

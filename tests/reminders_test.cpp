@@ -199,17 +199,7 @@ TEST(Reminders, AccessRules) {
       // Reminders have no area of their own: the appointments area does not reach them.
       {"technician", {{"appointments", false}}, "delete_reminder", {{"id", id}}, ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.role ? c.role : "nobody") + " " + c.cmd);
-    if (c.role)
-      r.sign_in_as(2, c.role, c.perms);
-    else
-      r.state.session.clear();
-    if (c.error.empty())
-      r.ok(c.cmd, c.args);
-    else
-      EXPECT_EQ(r.err(c.cmd, c.args), c.error);
-  }
+  for (const auto& c : cases) r.expect_access(c.role, c.perms, c.cmd, c.args, c.error);
   EXPECT_EQ(r.count("service_reminders"), 1);
   EXPECT_EQ(r.value("SELECT deleted_at IS NOT NULL FROM service_reminders"), "1");
   r.sign_in_as(1, "owner");

@@ -33,6 +33,22 @@ struct RepairShop : TestApp {
     return std::stoll(value("SELECT COUNT(*) FROM " + table));
   }
 
+  // One case of an access table: employee 2 with the role and permissions (nobody signed in
+  // when the role is null) runs the command, which must fail with `error` or, when that is
+  // empty, succeed.
+  void expect_access(const char* role, const json& perms, const char* cmd, const json& args,
+                     const std::string& error) {
+    SCOPED_TRACE(std::string(role ? role : "nobody") + " " + cmd);
+    if (role)
+      sign_in_as(2, role, perms);
+    else
+      state.session.clear();
+    if (error.empty())
+      ok(cmd, args);
+    else
+      EXPECT_EQ(err(cmd, args), error);
+  }
+
   // A ticket for Jane's phone booked in by the owner; `extra` overrides members.
   int64_t create_ticket(json extra = json::object()) {
     json input = {{"customer_id", 1},

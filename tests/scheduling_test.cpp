@@ -271,14 +271,7 @@ TEST(Appointments, AccessRules) {
        convert,
        no_appts},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.role ? c.role : "nobody") + " " + c.cmd);
-    if (c.role)
-      d.sign_in_as(2, c.role, c.perms);
-    else
-      d.state.session.clear();
-    EXPECT_EQ(d.err(c.cmd, c.args), c.error);
-  }
+  for (const auto& c : cases) d.expect_access(c.role, c.perms, c.cmd, c.args, c.error);
   EXPECT_EQ(d.count("tickets"), 0);
   EXPECT_EQ(d.value("SELECT deleted_at IS NULL FROM appointments"), "1");
 }

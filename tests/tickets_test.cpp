@@ -291,17 +291,7 @@ TEST(Tickets, AccessRules) {
        ""},
       {"manager", {{"repairs", false}}, "delete_ticket", {{"id", id}}, no_repairs},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.role ? c.role : "nobody") + " " + c.cmd);
-    if (c.role)
-      shop.sign_in_as(2, c.role, c.perms);
-    else
-      shop.state.session.clear();
-    if (c.error.empty())
-      shop.ok(c.cmd, c.args);
-    else
-      EXPECT_EQ(shop.err(c.cmd, c.args), c.error);
-  }
+  for (const auto& c : cases) shop.expect_access(c.role, c.perms, c.cmd, c.args, c.error);
   EXPECT_EQ(shop.value("SELECT deleted_at IS NULL FROM tickets"), "1");
 }
 
