@@ -1,9 +1,11 @@
 #pragma once
 // Pieces shared by the fixtures of the benchmark programs.
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <iostream>
 
-#include "error.hpp"
+#include "db.hpp"
 
 namespace corvane::bench {
 
@@ -20,5 +22,19 @@ inline constexpr const char* kStaffSql =
     "INSERT INTO employees (id, name, role) VALUES (1, 'Olive Owner', 'owner'), "
     "(2, 'Tom Tech', 'technician'), (3, 'Tara Tech', 'technician'), "
     "(4, 'Max Manager', 'manager'), (5, 'Cass Cashier', 'cashier');";
+
+// Steps a bound statement to its end, reading every row with `map` as a command would; returns
+// the number of rows.
+template <class Map>
+Result<size_t> read_rows(Stmt& s, Map map) {
+  size_t n = 0;
+  for (;;) {
+    TRY_ASSIGN(bool more, s.step());
+    if (!more) break;
+    benchmark::DoNotOptimize(map(s.row()));
+    ++n;
+  }
+  return n;
+}
 
 }  // namespace corvane::bench

@@ -118,14 +118,7 @@ void run_raw(benchmark::State& st, const std::string& text, Map map, const P&...
     auto n = g_app->database().with([&](Conn& c) -> Result<size_t> {
       TRY_ASSIGN(Stmt s, c.prepare(text));
       TRY(s.bind_all(params...));
-      size_t k = 0;
-      for (;;) {
-        TRY_ASSIGN(bool more, s.step());
-        if (!more) break;
-        benchmark::DoNotOptimize(map(s.row()));
-        ++k;
-      }
-      return k;
+      return bench::read_rows(s, map);
     });
     if (!n) return st.SkipWithError(n.error().text().c_str());
     rows = *n;

@@ -167,14 +167,7 @@ Result<size_t> raw_rows(Conn& c, std::string_view text, const std::vector<std::s
                         Map map) {
   TRY_ASSIGN(Stmt s, c.prepare(text));
   for (size_t i = 0; i < params.size(); ++i) TRY(s.bind(static_cast<int>(i + 1), params[i]));
-  size_t n = 0;
-  for (;;) {
-    TRY_ASSIGN(bool more, s.step());
-    if (!more) break;
-    benchmark::DoNotOptimize(map(s.row()));
-    ++n;
-  }
-  return n;
+  return bench::read_rows(s, map);
 }
 
 void raw_list(benchmark::State& st, std::optional<std::string> filter,

@@ -177,13 +177,7 @@ TEST(Reminders, AccessRules) {
   Reminders r;
   int64_t id = r.add("2025-01-01");
   const std::string no_customers = "You don't have access to customers.";
-  struct Case {
-    const char* role;  // nullptr: nobody signed in
-    json perms;
-    const char* cmd;
-    json args;
-    std::string error;
-  } cases[] = {
+  RepairShop::AccessCase cases[] = {
       {nullptr, {}, "list_open_reminders", json::object(), "Not signed in."},
       {"manager",
        {{"customers", false}},
@@ -199,7 +193,7 @@ TEST(Reminders, AccessRules) {
       // Reminders have no area of their own: the appointments area does not reach them.
       {"technician", {{"appointments", false}}, "delete_reminder", {{"id", id}}, ""},
   };
-  for (const auto& c : cases) r.expect_access(c.role, c.perms, c.cmd, c.args, c.error);
+  for (const auto& c : cases) r.expect_access(c);
   EXPECT_EQ(r.count("service_reminders"), 1);
   EXPECT_EQ(r.value("SELECT deleted_at IS NOT NULL FROM service_reminders"), "1");
   r.sign_in_as(1, "owner");

@@ -36,17 +36,23 @@ struct RepairShop : TestApp {
   // One case of an access table: employee 2 with the role and permissions (nobody signed in
   // when the role is null) runs the command, which must fail with `error` or, when that is
   // empty, succeed.
-  void expect_access(const char* role, const json& perms, const char* cmd, const json& args,
-                     const std::string& error) {
-    SCOPED_TRACE(std::string(role ? role : "nobody") + " " + cmd);
-    if (role)
-      sign_in_as(2, role, perms);
+  struct AccessCase {
+    const char* role;
+    json perms;
+    const char* cmd;
+    json args;
+    std::string error;
+  };
+  void expect_access(const AccessCase& c) {
+    SCOPED_TRACE(std::string(c.role ? c.role : "nobody") + " " + c.cmd);
+    if (c.role)
+      sign_in_as(2, c.role, c.perms);
     else
       state.session.clear();
-    if (error.empty())
-      ok(cmd, args);
+    if (c.error.empty())
+      ok(c.cmd, c.args);
     else
-      EXPECT_EQ(err(cmd, args), error);
+      EXPECT_EQ(err(c.cmd, c.args), c.error);
   }
 
   // A ticket for Jane's phone booked in by the owner; `extra` overrides members.

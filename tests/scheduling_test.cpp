@@ -248,13 +248,7 @@ TEST(Appointments, AccessRules) {
   const std::string no_appts = "You don't have access to appointments.";
   const std::string no_delete = "You're not allowed to do that \u2014 ask an owner.";
   json convert = {{"appointmentId", id}, {"createdBy", 1}};
-  struct Case {
-    const char* role;  // nullptr: nobody signed in
-    json perms;
-    const char* cmd;
-    json args;
-    std::string error;
-  } cases[] = {
+  RepairShop::AccessCase cases[] = {
       {nullptr, {}, "list_appointments", {{"from", "a"}, {"to", "b"}}, "Not signed in."},
       {nullptr, {}, "appointment_to_ticket", convert, "Not signed in."},
       {"manager", {{"appointments", false}}, "get_appointment", {{"id", id}}, no_appts},
@@ -271,7 +265,7 @@ TEST(Appointments, AccessRules) {
        convert,
        no_appts},
   };
-  for (const auto& c : cases) d.expect_access(c.role, c.perms, c.cmd, c.args, c.error);
+  for (const auto& c : cases) d.expect_access(c);
   EXPECT_EQ(d.count("tickets"), 0);
   EXPECT_EQ(d.value("SELECT deleted_at IS NULL FROM appointments"), "1");
 }

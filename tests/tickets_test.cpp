@@ -264,13 +264,7 @@ TEST(Tickets, AccessRules) {
   int64_t id = shop.create_ticket();
   const std::string no_repairs = "You don't have access to repairs.";
   const std::string no_delete = "You're not allowed to do that \u2014 ask an owner.";
-  struct Case {
-    const char* role;  // nullptr: nobody signed in
-    json perms;
-    const char* cmd;
-    json args;
-    std::string error;  // empty: allowed
-  } cases[] = {
+  RepairShop::AccessCase cases[] = {
       {nullptr, {}, "create_ticket", {{"input", {{"customer_id", 1}}}}, "Not signed in."},
       {nullptr, {}, "list_tickets", json::object(), "Not signed in."},
       {nullptr, {}, "get_ticket", {{"id", id}}, "Not signed in."},
@@ -291,7 +285,7 @@ TEST(Tickets, AccessRules) {
        ""},
       {"manager", {{"repairs", false}}, "delete_ticket", {{"id", id}}, no_repairs},
   };
-  for (const auto& c : cases) shop.expect_access(c.role, c.perms, c.cmd, c.args, c.error);
+  for (const auto& c : cases) shop.expect_access(c);
   EXPECT_EQ(shop.value("SELECT deleted_at IS NULL FROM tickets"), "1");
 }
 
