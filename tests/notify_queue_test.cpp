@@ -82,7 +82,7 @@ TEST(SendPass, Cases) {
 TEST(SendPass, TwoPassesAtOnceOneWorksTheOtherReturns) {
   MessagingShop shop;
   shop.configure({{"sms_enabled", true}});
-  shop.sms.replies({{{"status", 201}, {"delay", 0.5}}, {{"status", 201}}});
+  shop.sms.replies({{{"status", 201}, {"delay", 1.0}}, {{"status", 201}}});
   int64_t first = shop.queue("sms", "+15550101");
   int64_t second = shop.queue("sms", "+15550102");
   std::thread background([&] { EXPECT_TRUE(notify::send_pending(shop.db())); });
