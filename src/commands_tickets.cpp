@@ -1,6 +1,7 @@
 // The commands of repair tickets, signatures and attachments.
 #include "attachments.hpp"
 #include "commands.hpp"
+#include "notify.hpp"
 #include "signatures.hpp"
 #include "tickets.hpp"
 
@@ -22,9 +23,10 @@ std::optional<int64_t> acting_employee(AppState& s, std::optional<int64_t> sent)
 
 Result<int64_t> create_ticket(AppState& s, NewTicket input) {
   TRY(s.session.require_area(kRepairs));
-  // Telling the customer about the new repair belongs here, after the commit and outside the
-  // database lock, and must never fail the command; it comes with customer messaging.
-  return tickets::create(s.database(), input);
+  TRY_ASSIGN(int64_t id, tickets::create(s.database(), input));
+  // After the commit and outside the database lock; it never fails the command.
+  notify::auto_received(s.database(), id);
+  return id;
 }
 
 Result<void> update_ticket(AppState& s, int64_t id, TicketEdit edit) {
@@ -35,9 +37,10 @@ Result<void> update_ticket(AppState& s, int64_t id, TicketEdit edit) {
 Result<void> set_ticket_status(AppState& s, int64_t ticket_id, std::string status_key,
                                std::optional<int64_t> employee_id) {
   TRY(s.session.require_area(kRepairs));
-  // Telling the customer about the new status belongs here, after the change and outside the
-  // database lock, and must never fail the command; it comes with customer messaging.
-  return tickets::set_status(s.database(), ticket_id, status_key, acting_employee(s, employee_id));
+  TRY(tickets::set_status(s.database(), ticket_id, status_key, acting_employee(s, employee_id)));
+  // After the change and outside the database lock; it never fails the command.
+  notify::auto_ready(s.database(), ticket_id, status_key);
+  return {};
 }
 
 Result<void> add_ticket_note(AppState& s, int64_t ticket_id, std::string note,

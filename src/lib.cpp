@@ -6,6 +6,7 @@
 
 #include "commands.hpp"
 #include "maintenance.hpp"
+#include "notify.hpp"
 
 namespace corvane {
 namespace {
@@ -18,7 +19,8 @@ const std::unordered_map<std::string_view, Command>& table() {
   static const auto* t = [] {
     auto* m = new std::unordered_map<std::string_view, Command>();
     for (auto* group : {&core_commands, &staff_commands, &customer_commands, &ticket_commands,
-                        &scheduling_commands}) {
+                        &scheduling_commands,
+                        &notify_commands}) {
       for (auto& c : group()) m->emplace(c.name, std::move(c));
     }
     return m;
@@ -62,7 +64,9 @@ Result<AppState*> setup(Host& host, StartInstant start) {
   auto* state = new AppState();
   state->db = *db;
   state->host = &host;
+  (void)notify::reconcile_stuck_sending(*state->db);
   maintenance::spawn(state->db);
+  notify::spawn(*state);
   uint64_t ready_ms = elapsed_ms(std::chrono::steady_clock::now() - start);
   std::cerr << "[startup] db_open=" << db_open_ms << "ms backend_ready=" << ready_ms << "ms\n";
   state->timings = StartupTimings{db_open_ms, ready_ms};

@@ -12,6 +12,7 @@
 #include "build_config.hpp"
 #include "colour_scheme.hpp"
 #include "lib.hpp"
+#include "notify.hpp"
 #include "opener.hpp"
 #include "plugins.hpp"
 #include "process.hpp"
@@ -35,6 +36,19 @@ bool automation_requested(int argc, char** argv) {
   (void)argc;
   (void)argv;
   return false;
+#endif
+}
+
+// Test builds only: the end-to-end tests run their own mail server, SMS stand-in and CA.
+void configure_message_peers(bool automation) {
+#ifdef CORVANE_AUTOMATION
+  if (!automation) return;
+  notify::Peers p = notify::peers();
+  if (const char* e = std::getenv("CORVANE_TEST_SMS_BASE")) p.sms_base = e;
+  if (const char* e = std::getenv("CORVANE_TEST_CA_FILE")) p.ca_file = e;
+  notify::set_peers(std::move(p));
+#else
+  (void)automation;
 #endif
 }
 
@@ -68,6 +82,7 @@ int run(int argc, char** argv) {
   register_process(plugins, process);
   register_updater(plugins, updater_config(process.exe, automation));
   register_app(plugins);
+  configure_message_peers(automation);
 
   AppState* state = nullptr;
   auto on_call = [&](const std::string& name, const json& args, ReplyPtr reply) {
