@@ -1,7 +1,11 @@
 #include "db.hpp"
 
 #include <openssl/evp.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +13,7 @@
 #include <iostream>
 
 #include "build_config.hpp"
+#include "text.hpp"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -210,13 +215,37 @@ static std::string trim_ws(std::string s) {
   return s.substr(b, e - b + 1);
 }
 
+// The whole file as text; none when it cannot be opened or read (a directory, an I/O error)
+// or is not UTF-8 text.
+static std::optional<std::string> read_text_file(const fs::path& p) {
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  for (size_t i = 0; i < text.size();) {
+    size_t start = i;
+    // U+FFFD stands for a bad byte unless the file really holds its three bytes.
+    bool bad = text::next_code_point(text, i) == 0xFFFD &&
+               text.compare(start, i - start, "\xEF\xBF\xBD") != 0;
+    if (bad) return std::nullopt;
+  }
+  return text;
+}
+
 std::string machine_id(const std::vector<fs::path>& candidates) {
   for (const auto& p : candidates) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) continue;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) continue;
-    return trim_ws(std::move(text));
+    if (auto text = read_text_file(p)) return trim_ws(std::move(*text));
   }
   return "unknown-machine";
 }

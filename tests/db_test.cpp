@@ -115,8 +115,11 @@ TEST(Db, ShortOrEmptyFilesAreTakenAsEncrypted) {
 TEST(Db, KeyDerivation) {
   TempDir t;
   fs::path empty = t.path() / "empty-id", missing = t.path() / "missing", full = t.path() / "id";
+  fs::path folder = t.path() / "a-directory", binary = t.path() / "not-text";
   { std::ofstream f(empty); }
   { std::ofstream(full) << "  abc123\n"; }
+  { std::ofstream(binary) << "ab\xff\xfe"; }
+  fs::create_directory(folder);
   struct Case {
     std::vector<fs::path> files;
     const char* id;
@@ -124,6 +127,10 @@ TEST(Db, KeyDerivation) {
       {{missing, missing}, "unknown-machine"},
       {{empty, full}, ""},  // an empty file is read, not skipped
       {{missing, full}, "abc123"},
+      // Present but unreadable as text: the next file is tried.
+      {{folder, full}, "abc123"},
+      {{binary, full}, "abc123"},
+      {{folder, binary}, "unknown-machine"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
