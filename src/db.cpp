@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "build_config.hpp"
+#include "files.hpp"
 #include "text.hpp"
 
 namespace corvane {
@@ -289,16 +290,12 @@ static bool is_plain_sqlite(const fs::path& path) {
   return std::memcmp(head, "SQLite format 3\0", 16) == 0;
 }
 
-static void remove_quietly(const fs::path& p) {
-  std::error_code ec;
-  fs::remove(p, ec);
-}
-
 // An unencrypted database left by an earlier version is exported once into an encrypted
 // copy, which then replaces it.
 static Status encrypt_plain(const fs::path& path, const std::string& key) {
   fs::path tmp = sibling(path, "db.enc-tmp");
-  remove_quietly(tmp);
+  files::remove_quietly(tmp);
+  files::make_private(tmp);
   {
     TRY_ASSIGN(Conn plain, Conn::open(path));
     (void)plain.batch("PRAGMA wal_checkpoint(TRUNCATE);");
@@ -307,11 +304,60 @@ static Status encrypt_plain(const fs::path& path, const std::string& key) {
     TRY(attach.step());
     TRY(plain.batch("SELECT sqlcipher_export('enc'); DETACH DATABASE enc;"));
   }
+  TRY(files::publish(tmp, path));
+  files::remove_quietly(sibling(path, "db-wal"));
+  files::remove_quietly(sibling(path, "db-shm"));
+  return {};
+}
+
+// `p` with the engine's suffix for its write-ahead log or its index ("-wal", "-shm").
+static fs::path companion(const fs::path& p, const char* suffix) { return p.string() + suffix; }
+
+static Result<bool> present(const fs::path& p) {
   std::error_code ec;
-  fs::rename(tmp, path, ec);
+  bool found = fs::exists(p, ec);
   if (ec) return fail(os_error(ec));
-  remove_quietly(sibling(path, "db-wal"));
-  remove_quietly(sibling(path, "db-shm"));
+  return found;
+}
+
+static Status rename_over(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) return fail(os_error(ec));
+  return {};
+}
+
+// Swaps a staged restore in. The replaced database is kept beside it, with its write-ahead
+// log, under one fixed name until the next restore, so a wrong restore never destroys the
+// only copy of the data. The old log leaves the database's name before the restored file
+// takes it: replayed into the restored file it would ruin it for good. Each step finds its
+// own starting point, so a crash anywhere is finished by the next open.
+static Status pick_up_restore(const fs::path& path) {
+  const fs::path staged = sibling(path, "restore-pending");
+  TRY_ASSIGN(bool pending, present(staged));
+  if (!pending) return {};
+  const fs::path kept = sibling(path, "before-restore");
+  TRY_ASSIGN(bool live, present(path));
+  if (live) {
+    for (const char* suffix : {"", "-wal", "-shm"}) files::remove_quietly(companion(kept, suffix));
+    TRY(rename_over(path, kept));
+  }
+  const fs::path wal = companion(path, "-wal");
+  TRY_ASSIGN(bool has_wal, present(wal));
+  if (has_wal) {
+    TRY_ASSIGN(bool has_kept, present(kept));
+    if (has_kept) {
+      TRY(rename_over(wal, companion(kept, "-wal")));
+    } else {
+      std::error_code ec;
+      fs::remove(wal, ec);
+      if (ec) return fail(os_error(ec));
+    }
+  }
+  files::remove_quietly(companion(path, "-shm"));  // without a log it only gets rebuilt
+  files::sync_folder_of(path);  // the moves above reach the disk before the one below
+  TRY(rename_over(staged, path));
+  files::sync_folder_of(path);
   return {};
 }
 
@@ -327,15 +373,12 @@ Result<std::shared_ptr<Db>> Db::open_with_key(const fs::path& path, const std::s
     fs::create_directories(path.parent_path(), ec);  // a failure shows up at the open below
   }
 
-  fs::path staged = db::sibling(path, "restore-pending");
-  if (fs::exists(staged, ec)) {
-    fs::rename(staged, path, ec);
-    if (ec) return fail(db::os_error(ec));
-    db::remove_quietly(db::sibling(path, "db-wal"));
-    db::remove_quietly(db::sibling(path, "db-shm"));
-  }
-
+  TRY(db::pick_up_restore(path));
   if (db::is_plain_sqlite(path)) TRY(db::encrypt_plain(path, key));
+  // The data is the shop's alone; the engine gives its log and index the file's own mode.
+  files::make_private(path);
+  files::restrict_if_present(db::sibling(path, "db-wal"));
+  files::restrict_if_present(db::sibling(path, "db-shm"));
 
   TRY_ASSIGN(Conn c, Conn::open(path));
   TRY(c.batch("PRAGMA key = " + db::raw_key_literal(key) + ";"));
