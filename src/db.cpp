@@ -341,6 +341,7 @@ static Status pick_up_restore(const fs::path& path) {
   if (live) {
     for (const char* suffix : {"", "-wal", "-shm"}) files::remove_quietly(companion(kept, suffix));
     TRY(rename_over(path, kept));
+    files::restrict_if_present(kept);
   }
   const fs::path wal = companion(path, "-wal");
   TRY_ASSIGN(bool has_wal, present(wal));
