@@ -179,8 +179,8 @@ Status stage_restore(const fs::path& db_path, const fs::path& backup_path,
   // A new attempt cancels any restore staged before, even if this one fails its checks.
   files::remove_quietly(staged);
 
-  // An empty key would leave the file unkeyed; no backup is made with one.
   if (raw_key_shaped(passphrase.view())) return fail(kRawKeyShaped);
+  // An empty key would leave the file unkeyed; no backup is made with one.
   if (passphrase.empty()) return fail(kWrongPassphrase);
 
   TRY_ASSIGN(Conn src, Conn::open(never_uri(backup_path)));
