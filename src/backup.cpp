@@ -1,12 +1,9 @@
 #include "backup.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <ctime>
+
+#include "files.hpp"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -25,24 +22,77 @@ fs::path never_uri(const fs::path& p) {
   return ec ? p : a;
 }
 
-void remove_quietly(const fs::path& p) {
-  std::error_code ec;
-  fs::remove(p, ec);
+constexpr const char* kWrongPassphrase =
+    "Could not open that backup - wrong passphrase, or not a Corvane backup.";
+constexpr const char* kCorrupted =
+    "That backup file looks corrupted, so it can't be restored safely. Try an earlier backup.";
+constexpr const char* kIncomplete =
+    "That file is not a complete Corvane backup, so it can't be restored. Try an earlier backup.";
+constexpr const char* kNewer =
+    "That backup comes from a newer version of Corvane. Update this program to restore it.";
+constexpr const char* kRawKeyShaped =
+    "A backup passphrase can't begin with x' and end with ' (that form is read as a raw key).";
+
+// The engine takes a key text of this shape as a raw key and skips the passphrase derivation.
+bool raw_key_shaped(std::string_view passphrase) {
+  return passphrase.size() >= 3 && (passphrase[0] == 'x' || passphrase[0] == 'X') &&
+         passphrase[1] == '\'' && passphrase.back() == '\'';
 }
 
 // A database file and the journal files the engine may leave beside it.
 void remove_with_journals(const fs::path& p) {
-  remove_quietly(p);
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) remove_quietly(p.string() + suffix);
+  files::remove_quietly(p);
+  for (const char* suffix : {"-journal", "-wal", "-shm"})
+    files::remove_quietly(p.string() + suffix);
 }
 
-Status fsync_path(const fs::path& p, int flags) {
-  int fd = ::open(p.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return fail(std::strerror(errno));
-  int rc = ::fsync(fd);
-  int err = errno;
-  ::close(fd);
-  if (rc != 0) return fail(std::strerror(err));
+// Where a file is written before it is complete: a name that is neither listed nor opened
+// at the next start.
+fs::path in_progress(const fs::path& final_path) { return final_path.string() + ".part"; }
+
+// Writes `file` through `write` under its in-progress name and moves it into place only once
+// complete; a failure leaves nothing behind.
+template <class F>
+Status write_then_publish(const fs::path& file, F&& write) {
+  const fs::path part = in_progress(file);
+  remove_with_journals(part);
+  files::make_private(part);
+  Status st = write(part);
+  if (st) st = files::publish(part, file);
+  if (!st) remove_with_journals(part);
+  return st;
+}
+
+// The whole schema up to a recorded version must be there: a file cut short while it was
+// written holds only some of the tables, or none of the migration rows, and would replace
+// the shop with an empty one or with a file that never opens again.
+Status check_complete(Conn& src) {
+  auto versions = src.query("SELECT version FROM schema_migrations ORDER BY version",
+                            [](const Row& r) { return r.i64(0); });
+  if (!versions) return fail(kWrongPassphrase);
+  const int64_t known = db::schema_version_count();
+  bool numbered = !versions->empty();
+  for (size_t i = 0; i < versions->size(); ++i)
+    numbered = numbered && (*versions)[i] == static_cast<int64_t>(i) + 1;
+  if (!numbered) return fail(kIncomplete);
+  if (static_cast<int64_t>(versions->size()) > known) return fail(kNewer);
+
+  auto names = [](Conn& c) {
+    return c.query("SELECT name FROM sqlite_master WHERE type = 'table'",
+                   [](const Row& r) { return r.text(0); });
+  };
+  TRY_ASSIGN(Conn reference, Conn::open(":memory:"));
+  TRY(db::migrate_to(reference, static_cast<int>(versions->size())));
+  TRY_ASSIGN(auto expected, names(reference));
+  auto present = names(src);
+  if (!present) return fail(kCorrupted);
+  for (const auto& table : expected) {
+    if (std::find(present->begin(), present->end(), table) == present->end())
+      return fail(kIncomplete);
+  }
+  // A check that cannot even run says the file cannot be read.
+  auto check = src.query_one("PRAGMA quick_check", [](const Row& r) { return r.text(0); });
+  if (!check || *check != "ok") return fail(kCorrupted);
   return {};
 }
 
@@ -66,6 +116,16 @@ Status export_into(Conn& c, const std::string& schema, const fs::path& file,
   return detached;
 }
 
+// Files of backups that were cut off (the process killed, the machine stopped) part-way.
+void remove_leftovers(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    if (it->path().filename().string().find(".db.part") != std::string::npos)
+      files::remove_quietly(it->path());
+  }
+}
+
 }  // namespace
 
 std::string file_name(std::time_t when) {
@@ -76,13 +136,12 @@ std::string file_name(std::time_t when) {
   return buf;
 }
 
-std::vector<BackupFile> list(const fs::path& folder) {
+Result<std::vector<BackupFile>> list(const fs::path& folder) {
   std::vector<BackupFile> out;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return out;  // no folder yet: nothing backed up
   for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
     const fs::path& p = it->path();
     if (p.extension().string() != ".db") continue;
     std::error_code size_ec;
@@ -90,21 +149,25 @@ std::vector<BackupFile> list(const fs::path& folder) {
     out.push_back(BackupFile{p.filename().string(), p.string(),
                              size_ec ? 0 : static_cast<int64_t>(bytes >> 10)});
   }
+  // The folder stopped reading part-way: a shortened list would hide backups without a word.
+  if (ec) return fail("Could not read the backups folder: " + ec.message() + ".");
   std::stable_sort(out.begin(), out.end(),
                    [](const BackupFile& a, const BackupFile& b) { return a.name > b.name; });
   return out;
 }
 
 Status export_encrypted(Db& db, const fs::path& dest, const Secret& passphrase) {
-  remove_quietly(dest);  // a backup within the same second replaces the earlier one
-  Status st = db.with([&](Conn& c) -> Status {
-    (void)c.batch("PRAGMA wal_checkpoint(TRUNCATE);");  // best effort: the export reads the WAL too
-    // A text key (not the x'…' form) makes SQLCipher derive the file key from the passphrase.
-    return export_into(c, "backup", dest, passphrase.view());
+  if (raw_key_shaped(passphrase.view())) return fail(kRawKeyShaped);
+  remove_leftovers(dest.parent_path());
+  // Replaces a backup of the same name (made within the same second) only once complete.
+  return write_then_publish(dest, [&](const fs::path& part) {
+    return db.with([&](Conn& c) -> Status {
+      // Best effort: the export reads the WAL too.
+      (void)c.batch("PRAGMA wal_checkpoint(TRUNCATE);");
+      // A text key (not the x'…' form) makes SQLCipher derive the file key from the passphrase.
+      return export_into(c, "backup", part, passphrase.view());
+    });
   });
-  // A partial file would be listed as a backup and fail only when someone needs it.
-  if (!st) remove_with_journals(dest);
-  return st;
 }
 
 Status stage_restore(const fs::path& db_path, const fs::path& backup_path,
@@ -113,52 +176,27 @@ Status stage_restore(const fs::path& db_path, const fs::path& backup_path,
   if (!fs::exists(backup_path, ec)) return fail("Backup file not found.");
 
   const fs::path staged = db::sibling(db_path, "restore-pending");
-  const fs::path tmp = db::sibling(db_path, "restore-tmp");
   // A new attempt cancels any restore staged before, even if this one fails its checks.
-  remove_quietly(staged);
-  remove_with_journals(tmp);
+  files::remove_quietly(staged);
 
-  {
-    TRY_ASSIGN(Conn src, Conn::open(never_uri(backup_path)));
-    if (passphrase.size() > static_cast<size_t>(INT32_MAX) ||
-        sqlite3_key(src.raw(), passphrase.c_str(), static_cast<int>(passphrase.size())) !=
-            SQLITE_OK)
-      return fail(src.last_error());
-    auto migrations = src.query_one("SELECT COUNT(*) FROM schema_migrations",
-                                    [](const Row& r) { return r.i64(0); });
-    if (!migrations)
-      return fail("Could not open that backup - wrong passphrase, or not a Corvane backup.");
-    // A check that cannot run at all is not taken as a verdict on the file.
-    auto check = src.query_one("PRAGMA quick_check", [](const Row& r) { return r.text(0); });
-    if (check && *check != "ok")
-      return fail(
-          "That backup file looks corrupted, so it can't be restored safely. Try an earlier "
-          "backup.");
+  if (raw_key_shaped(passphrase.view())) return fail(kRawKeyShaped);
+  // An empty key would leave the file unkeyed; no backup is made with one.
+  if (passphrase.empty()) return fail(kWrongPassphrase);
 
-    // Written under a name Db::open ignores, and renamed into place only once complete: a
-    // half-written staging file would otherwise replace the database at the next start.
+  TRY_ASSIGN(Conn src, Conn::open(never_uri(backup_path)));
+  if (passphrase.size() > static_cast<size_t>(INT32_MAX) ||
+      sqlite3_key(src.raw(), passphrase.c_str(), static_cast<int>(passphrase.size())) != SQLITE_OK)
+    return fail(src.last_error());
+  TRY(check_complete(src));
+
+  // Written under a name Db::open ignores: a half-written staging file would otherwise
+  // replace the database at the next start.
+  return write_then_publish(staged, [&](const fs::path& part) {
     std::string raw_key = "x'" + machine_key + "'";
-    Status exported = export_into(src, "staged", tmp, raw_key);
+    Status exported = export_into(src, "staged", part, raw_key);
     Secret::wipe(raw_key);
-    if (!exported) {
-      remove_with_journals(tmp);
-      return exported;
-    }
-  }
-
-  if (Status synced = fsync_path(tmp, O_RDONLY); !synced) {
-    remove_with_journals(tmp);
-    return synced;
-  }
-  fs::rename(tmp, staged, ec);
-  if (ec) {
-    remove_with_journals(tmp);
-    return fail(ec.message());
-  }
-  // Makes the rename itself durable; a failure here leaves a complete file either way.
-  (void)fsync_path(staged.parent_path().empty() ? fs::path(".") : staged.parent_path(),
-                   O_RDONLY | O_DIRECTORY);
-  return {};
+    return exported;
+  });
 }
 
 }  // namespace backup

@@ -62,7 +62,7 @@ Result<void> record_first_render(AppState& s, uint64_t first_render_ms) {
                      "ms first_render=" + std::to_string(first_render_ms) + "ms";
   std::cerr << "[startup] " << line << "\n";
   TRY_ASSIGN(auto dir, app_dir(s));
-  int fd = ::open((dir / "startup.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open((dir / "startup.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return {};  // the log is a convenience; never fail the page over it
   line += '\n';
   (void)!::write(fd, line.data(), line.size());

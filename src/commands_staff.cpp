@@ -110,6 +110,8 @@ Result<std::string> backup_database(AppState& s, Secret passphrase) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return fail(ec.message());
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace, ec);
   std::filesystem::path dest = folder / backup::file_name(std::time(nullptr));
   TRY(backup::export_encrypted(s.database(), dest, passphrase));
   audit::record(s, "backup_database", "database", std::nullopt, dest.string());

@@ -1,14 +1,19 @@
 #include "db.hpp"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 
 #include "build_config.hpp"
+#include "files.hpp"
+#include "text.hpp"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -210,13 +215,37 @@ static std::string trim_ws(std::string s) {
   return s.substr(b, e - b + 1);
 }
 
+// The whole file as text; none when it cannot be opened or read (a directory, an I/O error)
+// or is not UTF-8 text.
+static std::optional<std::string> read_text_file(const fs::path& p) {
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  for (size_t i = 0; i < text.size();) {
+    size_t start = i;
+    // U+FFFD stands for a bad byte unless the file really holds its three bytes.
+    bool bad = text::next_code_point(text, i) == 0xFFFD &&
+               text.compare(start, i - start, "\xEF\xBF\xBD") != 0;
+    if (bad) return std::nullopt;
+  }
+  return text;
+}
+
 std::string machine_id(const std::vector<fs::path>& candidates) {
   for (const auto& p : candidates) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) continue;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) continue;
-    return trim_ws(std::move(text));
+    if (auto text = read_text_file(p)) return trim_ws(std::move(*text));
   }
   return "unknown-machine";
 }
@@ -260,16 +289,12 @@ static bool is_plain_sqlite(const fs::path& path) {
   return std::memcmp(head, "SQLite format 3\0", 16) == 0;
 }
 
-static void remove_quietly(const fs::path& p) {
-  std::error_code ec;
-  fs::remove(p, ec);
-}
-
 // An unencrypted database left by an earlier version is exported once into an encrypted
 // copy, which then replaces it.
 static Status encrypt_plain(const fs::path& path, const std::string& key) {
   fs::path tmp = sibling(path, "db.enc-tmp");
-  remove_quietly(tmp);
+  files::remove_quietly(tmp);
+  files::make_private(tmp);
   {
     TRY_ASSIGN(Conn plain, Conn::open(path));
     (void)plain.batch("PRAGMA wal_checkpoint(TRUNCATE);");
@@ -278,11 +303,61 @@ static Status encrypt_plain(const fs::path& path, const std::string& key) {
     TRY(attach.step());
     TRY(plain.batch("SELECT sqlcipher_export('enc'); DETACH DATABASE enc;"));
   }
+  TRY(files::publish(tmp, path));
+  files::remove_quietly(sibling(path, "db-wal"));
+  files::remove_quietly(sibling(path, "db-shm"));
+  return {};
+}
+
+// `p` with the engine's suffix for its write-ahead log or its index ("-wal", "-shm").
+static fs::path companion(const fs::path& p, const char* suffix) { return p.string() + suffix; }
+
+static Result<bool> present(const fs::path& p) {
   std::error_code ec;
-  fs::rename(tmp, path, ec);
+  bool found = fs::exists(p, ec);
   if (ec) return fail(os_error(ec));
-  remove_quietly(sibling(path, "db-wal"));
-  remove_quietly(sibling(path, "db-shm"));
+  return found;
+}
+
+static Status rename_over(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) return fail(os_error(ec));
+  return {};
+}
+
+// Swaps a staged restore in. The replaced database is kept beside it, with its write-ahead
+// log, under one fixed name until the next restore, so a wrong restore never destroys the
+// only copy of the data. The old log leaves the database's name before the restored file
+// takes it: replayed into the restored file it would ruin it for good. Each step finds its
+// own starting point, so a crash anywhere is finished by the next open.
+static Status pick_up_restore(const fs::path& path) {
+  const fs::path staged = sibling(path, "restore-pending");
+  TRY_ASSIGN(bool pending, present(staged));
+  if (!pending) return {};
+  const fs::path kept = sibling(path, "before-restore");
+  TRY_ASSIGN(bool live, present(path));
+  if (live) {
+    for (const char* suffix : {"", "-wal", "-shm"}) files::remove_quietly(companion(kept, suffix));
+    TRY(rename_over(path, kept));
+    files::restrict_if_present(kept);
+  }
+  const fs::path wal = companion(path, "-wal");
+  TRY_ASSIGN(bool has_wal, present(wal));
+  if (has_wal) {
+    TRY_ASSIGN(bool has_kept, present(kept));
+    if (has_kept) {
+      TRY(rename_over(wal, companion(kept, "-wal")));
+    } else {
+      std::error_code ec;
+      fs::remove(wal, ec);
+      if (ec) return fail(os_error(ec));
+    }
+  }
+  files::remove_quietly(companion(path, "-shm"));  // without a log it only gets rebuilt
+  files::sync_folder_of(path);  // the moves above reach the disk before the one below
+  TRY(rename_over(staged, path));
+  files::sync_folder_of(path);
   return {};
 }
 
@@ -298,15 +373,12 @@ Result<std::shared_ptr<Db>> Db::open_with_key(const fs::path& path, const std::s
     fs::create_directories(path.parent_path(), ec);  // a failure shows up at the open below
   }
 
-  fs::path staged = db::sibling(path, "restore-pending");
-  if (fs::exists(staged, ec)) {
-    fs::rename(staged, path, ec);
-    if (ec) return fail(db::os_error(ec));
-    db::remove_quietly(db::sibling(path, "db-wal"));
-    db::remove_quietly(db::sibling(path, "db-shm"));
-  }
-
+  TRY(db::pick_up_restore(path));
   if (db::is_plain_sqlite(path)) TRY(db::encrypt_plain(path, key));
+  // The data is the shop's alone; the engine gives its log and index the file's own mode.
+  files::make_private(path);
+  files::restrict_if_present(db::sibling(path, "db-wal"));
+  files::restrict_if_present(db::sibling(path, "db-shm"));
 
   TRY_ASSIGN(Conn c, Conn::open(path));
   TRY(c.batch("PRAGMA key = " + db::raw_key_literal(key) + ";"));

@@ -45,13 +45,12 @@ Result<std::filesystem::path> resolve_app_dir() {
 
 Result<AppState*> setup(Host& host, StartInstant start) {
   TRY_ASSIGN(std::filesystem::path dir, host.app_dir());
-  // The directory holds the database and its backups: only this user may look inside.
+  // The directory holds the database and its backups: only this user may look inside, also
+  // when it was made by someone else or by an earlier version.
   std::error_code ec;
-  if (!std::filesystem::exists(dir, ec)) {
-    std::filesystem::create_directories(dir, ec);
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, ec);
-  }
+  std::filesystem::create_directories(dir, ec);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace, ec);
 
   auto t0 = std::chrono::steady_clock::now();
   auto db = Db::open(dir / "corvane.db");

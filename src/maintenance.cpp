@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iostream>
 #include <thread>
+#include <tuple>
 
 #include "settings.hpp"
 
@@ -18,6 +19,31 @@ bool same_wall_clock(time_t t, const std::tm& want) {
   return got.tm_year == want.tm_year && got.tm_mon == want.tm_mon &&
          got.tm_mday == want.tm_mday && got.tm_hour == want.tm_hour &&
          got.tm_min == want.tm_min && got.tm_sec == want.tm_sec;
+}
+
+// Lexicographic order of two local wall-clock readings, down to the second.
+bool wall_clock_before(const std::tm& a, const std::tm& b) {
+  auto key = [](const std::tm& t) {
+    return std::tuple(t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  };
+  return key(a) < key(b);
+}
+
+// The first instant whose local wall clock shows `want` or later, searched within a day of
+// `near`; none when the wall clock does not cross `want` there.
+std::optional<time_t> first_at_or_after(const std::tm& want, time_t near) {
+  auto reached = [&](time_t t) {
+    std::tm got{};
+    localtime_r(&t, &got);
+    return !wall_clock_before(got, want);
+  };
+  time_t lo = near - 86400, hi = near + 86400;
+  if (reached(lo) || !reached(hi)) return std::nullopt;
+  while (hi - lo > 1) {
+    time_t mid = lo + (hi - lo) / 2;
+    (reached(mid) ? hi : lo) = mid;
+  }
+  return hi;
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
@@ -44,8 +70,9 @@ Instant week_boundary(Instant now) {
   want.tm_min = 0;
   want.tm_sec = 0;
   // Today's 03:00 may occur once, twice (clocks set back: take the earlier) or not at all
-  // (clocks set forward across it: take now itself). mktime resolves the wall clock under
-  // each DST assumption; keep the results that really show 03:00.
+  // (clocks set forward across it: take the first instant after the gap, so that one pass
+  // that day is due, not every pass). mktime resolves the wall clock under each DST
+  // assumption; keep the results that really show 03:00.
   std::optional<time_t> best;
   for (int dst : {0, 1}) {
     std::tm t = want;
@@ -55,6 +82,7 @@ Instant week_boundary(Instant now) {
     if (!same_wall_clock(r, want)) continue;
     if (!best || r < *best) best = r;
   }
+  if (!best) best = first_at_or_after(want, now_s);
   Instant base = best ? Clock::from_time_t(*best) : now;
   Instant boundary = base - seconds(86400LL * local.tm_wday);
   if (boundary > now) boundary -= seconds(604800);

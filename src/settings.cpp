@@ -64,6 +64,9 @@ std::optional<double> parse_number(std::string_view text) {
   double v = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  // "inf" and "nan" parse, but no stored amount or rate means them, and the page could not
+  // receive them as JSON numbers.
+  if (!std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -103,6 +106,8 @@ ShopSettings load(Db& db) {
 
 Status save(Db& db, const ShopSettings& s) {
   return db.with([&](Conn& c) -> Status {
+    // All rows or none: a failure part-way must not leave a record mixed from two saves.
+    TRY_ASSIGN(Tx tx, Tx::begin(c));
     for (const auto& f : kFields) {
       std::string text = std::visit(
           overloaded{
@@ -113,7 +118,7 @@ Status save(Db& db, const ShopSettings& s) {
           f.member);
       TRY(set_str(c, f.key, text));
     }
-    return {};
+    return tx.commit();
   });
 }
 

@@ -1,7 +1,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstring>
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "backup.hpp"
 #include "test_support.hpp"
@@ -20,6 +23,32 @@ constexpr const char* kWrongPassphrase =
     "Could not open that backup - wrong passphrase, or not a Corvane backup.";
 constexpr const char* kCorrupted =
     "That backup file looks corrupted, so it can't be restored safely. Try an earlier backup.";
+constexpr const char* kIncomplete =
+    "That file is not a complete Corvane backup, so it can't be restored. Try an earlier backup.";
+constexpr const char* kNewer =
+    "That backup comes from a newer version of Corvane. Update this program to restore it.";
+constexpr const char* kRawKeyShaped =
+    "A backup passphrase can't begin with x' and end with ' (that form is read as a raw key).";
+
+// A copy of a backup with `sql` run on it under its own passphrase.
+fs::path altered(const fs::path& backup, const fs::path& copy, const char* passphrase,
+                 const std::string& sql) {
+  fs::copy_file(backup, copy);
+  auto c = corvane::Conn::open(copy);
+  EXPECT_TRUE(c);
+  EXPECT_EQ(sqlite3_key(c->raw(), passphrase, static_cast<int>(strlen(passphrase))), SQLITE_OK);
+  auto r = c->batch(sql);
+  EXPECT_TRUE(r) << r.error().text();
+  return copy;
+}
+
+int64_t count(corvane::Db& db, const std::string& sql) {
+  auto n = db.with([&](corvane::Conn& c) {
+    return c.query_one(sql, [](const corvane::Row& r) { return r.i64(0); });
+  });
+  EXPECT_TRUE(n) << n.error().text();
+  return n.value_or(-1);
+}
 
 std::vector<std::string> names(const json& employees) {
   std::vector<std::string> out;
@@ -125,6 +154,15 @@ TEST(Backup, RestoreRefusesBadFilesAndStagesNothing) {
   }
   fs::path text = app.dir.path() / "notes.db";
   std::ofstream(text) << "not a database at all, just some text that is long enough\n";
+  // What a backup cut off part-way looks like, and one from a later schema.
+  const char* pass = "right passphrase";
+  fs::path no_migrations = altered(good, app.dir.path() / "a.db", pass,
+                                   "DELETE FROM schema_migrations;");
+  fs::path gap = altered(good, app.dir.path() / "b.db", pass,
+                         "DELETE FROM schema_migrations WHERE version = 5;");
+  fs::path no_customers = altered(good, app.dir.path() / "c.db", pass, "DROP TABLE customers;");
+  fs::path newer = altered(good, app.dir.path() / "d.db", pass,
+                           "INSERT INTO schema_migrations (version) VALUES (22);");
 
   struct Case {
     const char* label;
@@ -137,6 +175,13 @@ TEST(Backup, RestoreRefusesBadFilesAndStagesNothing) {
       {"wrong passphrase", good, "wrong passphrase", kWrongPassphrase},
       {"not a database", text, "right passphrase", kWrongPassphrase},
       {"corrupted page", corrupted, "right passphrase", kCorrupted},
+      {"empty passphrase", good, "", kWrongPassphrase},
+      {"raw key shape", good, "x'0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef'",
+       kRawKeyShaped},
+      {"no migrations recorded", no_migrations, "right passphrase", kIncomplete},
+      {"a migration missing", gap, "right passphrase", kIncomplete},
+      {"a table missing", no_customers, "right passphrase", kIncomplete},
+      {"a newer schema", newer, "right passphrase", kNewer},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -162,7 +207,6 @@ TEST(Backup, StagedFileOpensWithTheTargetKey) {
   fs::path db_path = other.path() / "corvane.db";
   const std::string other_key(64, 'b');
   ASSERT_TRUE(backup::stage_restore(db_path, file, Secret("passphrase"), other_key));
-  EXPECT_FALSE(fs::exists(other.path() / "corvane.restore-tmp"));
   auto db = corvane::Db::open_with_key(db_path, other_key);
   ASSERT_TRUE(db) << db.error().text();
   auto n = (*db)->with([](corvane::Conn& c) {
@@ -191,7 +235,10 @@ TEST(Backup, FailedWritesLeaveNoPartialFiles) {
   ASSERT_FALSE(staged);
   EXPECT_TRUE(staged.error().text().starts_with("database error: ")) << staged.error().text();
   EXPECT_FALSE(fs::exists(app.staged())) << "the next start would take it for a database";
-  EXPECT_FALSE(fs::exists(app.dir.path() / "corvane.restore-tmp"));
+  for (const auto& e : fs::directory_iterator(app.dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
+  for (const auto& e : fs::directory_iterator(app.dir.path() / "backups"))
+    EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
   // The live connection is usable again afterwards, and a later backup works.
   EXPECT_NE(app.backup_file("passphrase"), fs::path());
 }
@@ -210,13 +257,15 @@ TEST(Backup, PassphraseLengthInCharacters) {
       {"123456", true},
       {"      ", true},  // spaces count, nothing is trimmed
       {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", true},
+      // Taken by the engine as a raw key, which no restore accepts.
+      {"X'00000000000000000000000000000000000000000000000000000000000000000'", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.passphrase);
     auto r = app.call("backup_database", {{"passphrase", c.passphrase}});
     EXPECT_EQ(r.ok, c.accepted) << r.body;
     if (!c.accepted) {
-      EXPECT_EQ(r.body, refused);
+      EXPECT_EQ(r.body, c.passphrase[0] == 'X' ? kRawKeyShaped : refused);
     }
   }
   app.state.session.clear();
@@ -241,6 +290,72 @@ TEST(Backup, ListOnlyDbFilesNewestFirst) {
   EXPECT_EQ(list[1]["name"], "corvane-backup-2026-03-05_141502.db");
   EXPECT_EQ(list[2]["name"], "corvane-backup-2026-01-02_030405.db");
   EXPECT_EQ(backup::file_name(0).size(), std::string("corvane-backup-1970-01-01_000000.db").size());
+}
+
+// A backup killed at any point of its export leaves no file that is listed, and every listed
+// file gives back the whole shop.
+TEST(Backup, KilledBackupsLeaveNothingListedThatRestoresShort) {
+  TempDir t;
+  const fs::path db_path = t.path() / "corvane.db", folder = t.path() / "backups";
+  fs::create_directories(folder);
+  constexpr int64_t kRows = 5000;  // about 20 MB
+  {
+    auto db = corvane::Db::open_with_key(db_path, corvane::test::kTestKey);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE((*db)->with([](corvane::Conn& c) {
+      return c.batch(
+          "CREATE TABLE filler (b BLOB);"
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+          "INSERT INTO filler SELECT randomblob(4000) FROM n;");
+    }));
+  }
+  // Runs one backup in a child process, killed after `delay` unless that is zero; true when
+  // it ran to the end.
+  auto run = [&](const std::string& name, std::chrono::nanoseconds delay) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      auto db = corvane::Db::open_with_key(db_path, corvane::test::kTestKey);
+      bool ok = db && backup::export_encrypted(**db, folder / name, Secret("passphrase"));
+      _exit(ok ? 0 : 1);
+    }
+    if (delay.count() > 0) {
+      std::this_thread::sleep_for(delay);
+      kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(run("whole.db", {}));
+  auto whole = std::chrono::steady_clock::now() - start;
+  std::set<std::string> finished = {"whole.db"};
+  for (int i = 1; i <= 6; ++i) {
+    std::string name = "killed-" + std::to_string(i) + ".db";
+    if (run(name, whole * i / 7)) finished.insert(name);
+  }
+  EXPECT_LT(finished.size(), 7u) << "no run was cut off; the kill came too late";
+
+  auto listed = backup::list(folder);
+  ASSERT_TRUE(listed);
+  std::set<std::string> names;
+  for (const auto& b : *listed) names.insert(b.name);
+  EXPECT_EQ(names, finished);
+  for (const auto& b : *listed) {
+    SCOPED_TRACE(b.name);
+    TempDir target;
+    const fs::path target_db = target.path() / "corvane.db";
+    auto staged = backup::stage_restore(target_db, b.path, Secret("passphrase"),
+                                        corvane::test::kTestKey);
+    ASSERT_TRUE(staged) << staged.error().text();
+    auto db = corvane::Db::open_with_key(target_db, corvane::test::kTestKey);
+    ASSERT_TRUE(db) << db.error().text();
+    EXPECT_EQ(count(**db, "SELECT COUNT(*) FROM filler"), kRows);
+  }
+  // The next backup clears what the cut-off ones left.
+  ASSERT_TRUE(run("after.db", {}));
+  for (const auto& e : fs::directory_iterator(folder))
+    EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
 }
 
 // Each backup gets its own random key-derivation salt in the first 16 bytes.

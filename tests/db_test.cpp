@@ -99,6 +99,100 @@ TEST(Db, StagedRestoreReplacesTheDatabaseAndItsCompanions) {
   EXPECT_EQ(count(**db, "SELECT COUNT(*) FROM settings WHERE value = 'restored'"), 1);
 }
 
+// Copies a database with its write-ahead log while the connection is still open: the files as
+// a crash would leave them.
+void crash_image(Db& db, const fs::path& from, const fs::path& to) {
+  db.with([&](Conn&) {
+    for (const char* suffix : {"", "-wal", "-shm"})
+      fs::copy_file(from.string() + suffix, to.string() + suffix);
+  });
+}
+
+TEST(Db, RestorePickUpSurvivesACrashBetweenItsSteps) {
+  TempDir t;
+  const fs::path image = t.path() / "image.db", restored = t.path() / "restored.db";
+  {
+    auto db = Db::open_with_key(restored, kTestKey);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE((*db)->with([](Conn& c) {
+      return c.exec("INSERT INTO settings (key, value) VALUES ('shop.name', 'Restored')");
+    }));
+  }
+  auto live = Db::open_with_key(t.path() / "live.db", kTestKey);
+  ASSERT_TRUE(live);
+  // Rows that live only in the write-ahead log, as in a shop running when it was closed.
+  ASSERT_TRUE((*live)->with([](Conn& c) -> Status {
+    TRY(c.batch("PRAGMA wal_autocheckpoint = 0; PRAGMA wal_checkpoint(TRUNCATE);"));
+    TRY(c.batch(
+        "CREATE TABLE sales_log (b BLOB);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+        "INSERT INTO sales_log SELECT randomblob(2000) FROM n;"
+        "INSERT INTO settings (key, value) VALUES ('shop.name', 'Live');"));
+    return {};
+  }));
+  crash_image(**live, t.path() / "live.db", image);
+  ASSERT_GT(fs::file_size(image.string() + "-wal"), 500000u);
+
+  // The pick-up moves the live database aside, then its log, then the staged file in; a crash
+  // may stop it after any of these.
+  for (int done = 0; done <= 2; ++done) {
+    SCOPED_TRACE(done);
+    TempDir d;
+    const fs::path path = d.path() / "corvane.db", kept = d.path() / "corvane.before-restore";
+    for (const char* suffix : {"", "-wal", "-shm"})
+      fs::copy_file(image.string() + suffix, path.string() + suffix);
+    fs::copy_file(restored, db::sibling(path, "restore-pending"));
+    if (done >= 1) fs::rename(path, kept);
+    if (done >= 2) fs::rename(path.string() + "-wal", kept.string() + "-wal");
+
+    {
+      auto db = Db::open_with_key(path, kTestKey);
+      ASSERT_TRUE(db) << db.error().text();
+      EXPECT_EQ(count(**db, "SELECT COUNT(*) FROM settings WHERE value = 'Restored'"), 1);
+      EXPECT_EQ(count(**db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'sales_log'"), 0);
+      EXPECT_FALSE(fs::exists(db::sibling(path, "restore-pending")));
+    }
+    // The replaced shop, log included, is kept beside it.
+    auto old = Db::open_with_key(kept, kTestKey);
+    ASSERT_TRUE(old) << old.error().text();
+    EXPECT_EQ(count(**old, "SELECT COUNT(*) FROM sales_log"), 300);
+    EXPECT_EQ(count(**old, "SELECT COUNT(*) FROM settings WHERE value = 'Live'"), 1);
+  }
+}
+
+TEST(Db, KeptCopyIsReplacedByTheNextRestore) {
+  TempDir t;
+  const fs::path path = t.path() / "corvane.db", kept = t.path() / "corvane.before-restore";
+  auto stage = [&](const char* name) {
+    const fs::path src = t.path() / (std::string(name) + ".db");
+    {
+      auto db = Db::open_with_key(src, kTestKey);
+      ASSERT_TRUE(db);
+      ASSERT_TRUE((*db)->with([&](Conn& c) {
+        return c.exec("INSERT INTO settings (key, value) VALUES ('shop.name', ?1)", name);
+      }));
+    }
+    fs::copy_file(src, db::sibling(path, "restore-pending"));
+  };
+  auto shop_name = [&](const fs::path& p) {
+    auto db = Db::open_with_key(p, kTestKey);
+    EXPECT_TRUE(db) << db.error().text();
+    return (*db)->with([](Conn& c) {
+      return *c.query_one("SELECT value FROM settings WHERE key = 'shop.name'",
+                          [](const Row& r) { return r.text(0); });
+    });
+  };
+  stage("first");
+  EXPECT_EQ(shop_name(path), "first");
+  EXPECT_FALSE(fs::exists(kept)) << "nothing was there to keep";
+  stage("second");
+  EXPECT_EQ(shop_name(path), "second");
+  EXPECT_EQ(shop_name(kept), "first");
+  stage("third");
+  EXPECT_EQ(shop_name(path), "third");
+  EXPECT_EQ(shop_name(kept), "second");
+}
+
 TEST(Db, ShortOrEmptyFilesAreTakenAsEncrypted) {
   TempDir t;
   fs::path path = t.path() / "corvane.db";
@@ -115,8 +209,11 @@ TEST(Db, ShortOrEmptyFilesAreTakenAsEncrypted) {
 TEST(Db, KeyDerivation) {
   TempDir t;
   fs::path empty = t.path() / "empty-id", missing = t.path() / "missing", full = t.path() / "id";
+  fs::path folder = t.path() / "a-directory", binary = t.path() / "not-text";
   { std::ofstream f(empty); }
   { std::ofstream(full) << "  abc123\n"; }
+  { std::ofstream(binary) << "ab\xff\xfe"; }
+  fs::create_directory(folder);
   struct Case {
     std::vector<fs::path> files;
     const char* id;
@@ -124,6 +221,10 @@ TEST(Db, KeyDerivation) {
       {{missing, missing}, "unknown-machine"},
       {{empty, full}, ""},  // an empty file is read, not skipped
       {{missing, full}, "abc123"},
+      // Present but unreadable as text: the next file is tried.
+      {{folder, full}, "abc123"},
+      {{binary, full}, "abc123"},
+      {{folder, binary}, "unknown-machine"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);

@@ -55,9 +55,12 @@ TEST(Maintenance, WeekBoundary) {
       // before at 02:00 standard time.
       {"XST8XDT,M4.1.3/2,M10.5.0/3", "2026-04-02T12:00:00-07:00",
        "2026-03-29T02:00:00-08:00"},
-      // Where today's 03:00 does not exist (02:30 jumps to 03:30), the boundary is now.
+      // Where today's 03:00 does not exist (02:30 jumps to 03:30), the first instant after
+      // the gap.
       {"XST8XDT,M4.1.0/2:30,M10.5.0/3", "2026-04-05T04:00:00-07:00",
-       "2026-04-05T04:00:00-07:00"},
+       "2026-04-05T03:30:00-07:00"},
+      {"Europe/Helsinki", "2026-03-29T12:00:00+03:00", "2026-03-29T04:00:00+03:00"},
+      {"Europe/Helsinki", "2026-03-29T02:59:59+02:00", "2026-03-22T03:00:00+02:00"},
       // Where it occurs twice (03:30 daylight falls back to 02:30), the earlier one.
       {"XST8XDT,M4.1.0/2,M10.5.0/3:30", "2026-10-25T12:00:00-08:00",
        "2026-10-25T03:00:00-07:00"},
@@ -117,6 +120,23 @@ TEST(Maintenance, AtMostOnePassPerWeek) {
   // The clock set back before the recorded time: nothing until a later boundary.
   ASSERT_TRUE(maintenance::set_last_run(db, at("2026-04-01T00:00:00Z")));
   EXPECT_EQ(maintenance::maybe_optimize_at(db, at("2026-03-24T10:00:00Z")), false);
+}
+
+// Helsinki springs forward at 03:00 (to 04:00), so 03:00 never shows that Sunday: a pass
+// every 30 minutes through the day still finds exactly one due.
+TEST(Maintenance, OnePassOnASpringForwardSunday) {
+  ZoneScope z("Europe/Helsinki");
+  corvane::test::TestApp app;
+  Db& db = app.db();
+  ASSERT_TRUE(maintenance::set_last_run(db, at("2026-03-22T12:00:00+02:00")));
+  int due = 0;
+  for (Instant t = at("2026-03-29T00:00:00+02:00"); t < at("2026-03-30T00:00:00+03:00");
+       t += minutes(30)) {
+    auto r = maintenance::maybe_optimize_at(db, t);
+    ASSERT_TRUE(r) << r.error().text();
+    due += *r;
+  }
+  EXPECT_EQ(due, 1);
 }
 
 }  // namespace

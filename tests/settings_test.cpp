@@ -43,6 +43,9 @@ TEST(Settings, StoredTextsReadAsValues) {
       {"shop.tax_rate", " 0.2", "tax_rate", 0},
       {"shop.tax_rate", "abc", "tax_rate", 0},
       {"shop.tax_rate", "", "tax_rate", 0},
+      {"shop.tax_rate", "inf", "tax_rate", 0},
+      {"shop.tax_rate", "-infinity", "tax_rate", 0},
+      {"shop.expedited_fee_amount", "nan", "expedited_fee_amount", 0},
       {"shop.expedited_fee_taxable", "TRUE", "expedited_fee_taxable", false},
       {"shop.expedited_fee_taxable", "1", "expedited_fee_taxable", false},
       {"shop.expedited_fee_taxable", "true", "expedited_fee_taxable", true},
@@ -98,6 +101,30 @@ TEST(Settings, SaveWritesEveryFieldAndDefaultsTheOmittedOnes) {
   });
   EXPECT_EQ(*audit, "update_settings|settings|null|null|");
   EXPECT_EQ(app.ok("get_settings")["shop_name"], "Fix-It");
+}
+
+TEST(Settings, FailedSaveKeepsTheOldRecord) {
+  TestApp app;
+  json first = {{"shop_name", "Old Name"}, {"country", "GB"}, {"currency", "GBP"},
+                {"currency_symbol", "£"}, {"tax_label", "VAT"}, {"tax_rate", 0.2},
+                {"locale", "en-GB"}, {"trade_preset", "phones"}, {"setup_complete", true}};
+  app.ok("save_settings", {{"settings", first}});
+  // A row late in the record cannot be written, so the save fails after most rows.
+  app.sql(
+      "CREATE TRIGGER no_phone BEFORE UPDATE ON settings WHEN NEW.key = 'shop.phone' "
+      "BEGIN SELECT RAISE(ABORT, 'phone is locked'); END;");
+  json second = first;
+  second["shop_name"] = "New Name";
+  second["tax_rate"] = 0.1;
+  second["phone"] = "555";
+  EXPECT_EQ(app.err("save_settings", {{"settings", second}}), "database error: phone is locked");
+  json now = app.ok("get_settings");
+  EXPECT_EQ(now["shop_name"], "Old Name");
+  EXPECT_EQ(now["tax_rate"], 0.2);
+  EXPECT_EQ(now["phone"], "");
+  EXPECT_EQ(*app.db().with([](Conn& c) {
+    return c.query_one("SELECT COUNT(*) FROM audit_log", [](const Row& r) { return r.i64(0); });
+  }), 1) << "only the first save is audited";
 }
 
 TEST(Settings, RefusedInputStoresNothing) {
