@@ -1,12 +1,23 @@
 #include "bridge.hpp"
 
+#include <span>
+
+#include "lib.hpp"
+
 namespace corvane::shell {
 
 std::optional<Call> parse_call(std::string_view text) {
-  json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_array() || j.empty() || j.size() > 2 || !j[0].is_string())
+  codec::Parsed p = codec::parse_bounded(text);
+  json& j = p.value;
+  if (!(p.ok || p.too_deep) || !j.is_array() || j.empty() || j.size() > 2 || !j[0].is_string())
     return std::nullopt;
-  Call c{j[0].get<std::string>(), json::object()};
+  Call c{j[0].get<std::string>(), json::object(), {}};
+  if (p.too_deep) {
+    // Cut inside the second element: the arguments, one level down.
+    if (j.size() != 2) return std::nullopt;
+    c.refusal = too_deep_args(c.name, std::span<const std::string>(p.members).subspan(1));
+    return c;
+  }
   if (j.size() == 2 && !j[1].is_null()) c.args = std::move(j[1]);
   return c;
 }

@@ -21,6 +21,8 @@ inline constexpr const char* kChannelName = "corvane";
 struct Call {
   std::string name;
   json args;  // an object; absent or null arguments become {}
+  // Set when the arguments nest too deeply to be read: the argument error to answer instead.
+  std::string refusal;
 };
 
 // None when the text is not a well-formed call.

@@ -163,6 +163,10 @@ class GtkShellWindow final : public Window {
       answer->error("Malformed call.");
       return TRUE;
     }
+    if (!call->refusal.empty()) {
+      answer->error(call->refusal);
+      return TRUE;
+    }
     self->handler_(call->name, call->args, answer);
     return TRUE;
   }
