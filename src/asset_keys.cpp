@@ -61,11 +61,7 @@ Result<std::string> stored_text(const json& v) {
 
 json parse_stored(const std::optional<std::string>& text) {
   if (!text) return nullptr;
-  // The parser skips a leading byte order mark, but such a text is not JSON.
-  if (text->starts_with("\xEF\xBB\xBF")) return nullptr;
-  json v = json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (v.is_discarded()) return nullptr;
-  return v;
+  return codec::parse_stored(*text);
 }
 
 Result<std::optional<std::string>> normalize_options(std::string_view field_type,

@@ -80,7 +80,7 @@ Result<std::optional<std::string>> normalize_options(std::string_view field_type
                                                      const std::optional<json>& options);
 // Compact JSON text, object members by name, non-ASCII written as UTF-8.
 Result<std::string> stored_text(const json& v);
-// Stored JSON text parsed, or null when it does not parse.
+// Stored JSON text parsed (codec::parse_stored), or null when there is none.
 json parse_stored(const std::optional<std::string>& text);
 
 // ---- item types and fields (asset_types.cpp)

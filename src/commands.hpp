@@ -27,6 +27,10 @@ struct Command {
   std::function<Result<ojson>(AppState&, const json& args)> run;
 };
 
+// The dispatcher's error for an argument that does not fit its type. `key` may be empty when
+// the arguments could not be read as an object at all.
+std::string invalid_args(std::string_view cmd, std::string_view key, std::string_view why);
+
 namespace detail {
 
 template <class T>
@@ -55,11 +59,9 @@ bool decode_arg(const json& args, std::string_view cmd, const char* key, T& out,
     out = codec::decode<T>(*v);
     return true;
   } catch (const DecodeError& e) {
-    err = AppError::message("invalid args `" + std::string(key) + "` for command `" +
-                            std::string(cmd) + "`: " + e.text);
+    err = AppError::message(invalid_args(cmd, key, e.text));
   } catch (const nlohmann::json::exception& e) {
-    err = AppError::message("invalid args `" + std::string(key) + "` for command `" +
-                            std::string(cmd) + "`: " + e.what());
+    err = AppError::message(invalid_args(cmd, key, e.what()));
   }
   return false;
 }

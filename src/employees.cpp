@@ -23,7 +23,7 @@ void decode_into(const json& j, NewEmployee& e) {
 namespace employees {
 
 json parse_permissions(const std::string& text) {
-  json v = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  json v = codec::parse(text);
   return v.is_discarded() ? json::object() : v;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -22,6 +23,31 @@ struct DecodeError {
 };
 
 namespace codec {
+
+// Text from outside (command arguments, stored JSON, the update manifest) is read with a cap on
+// how deeply arrays and objects nest. The library copies, writes and compares values by
+// recursion, so a value nested tens of thousands of levels deep would exhaust the stack.
+inline constexpr std::size_t kMaxDepth = 256;
+
+struct Parsed {
+  json value;  // when too deep: what was read before the cut; discarded for other failures
+  bool ok = false;
+  bool too_deep = false;
+  // When too deep: for each array or object enclosing the cut, outermost first, the name of the
+  // member being read ("" for an array).
+  std::vector<std::string> members;
+};
+Parsed parse_bounded(std::string_view text, std::size_t max_depth = kMaxDepth);
+
+// The text as one JSON value; a discarded value when it is not JSON or nests too deeply.
+json parse(std::string_view text);
+
+// Stored JSON text as one value; null when it is not JSON, nests too deeply or starts with a
+// byte order mark (which the library would skip, but which is not JSON).
+json parse_stored(std::string_view text);
+
+// The reader's description of text nested too deeply.
+std::string too_deep_text();
 
 std::string describe(const json& v);  // "string \"x\"", "floating point `2.5`", "null", …
 [[noreturn]] void mismatch(const json& v, std::string_view expected);

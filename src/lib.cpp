@@ -72,6 +72,17 @@ Result<AppState*> setup(Host& host, StartInstant start) {
   return state;
 }
 
+std::string invalid_args(std::string_view cmd, std::string_view key, std::string_view why) {
+  std::string out = "invalid args ";
+  if (!key.empty()) out += "`" + std::string(key) + "` ";
+  return out + "for command `" + std::string(cmd) + "`: " + std::string(why);
+}
+
+std::string too_deep_args(std::string_view cmd, std::span<const std::string> members) {
+  return invalid_args(cmd, members.empty() ? std::string_view() : members.front(),
+                      codec::too_deep_text());
+}
+
 std::string not_found(std::string_view name) {
   return "Command " + std::string(name) + " not found";
 }
@@ -86,9 +97,10 @@ std::optional<Reply> dispatch(AppState& s, std::string_view name, const json& ar
 }
 
 std::optional<Reply> dispatch_text(AppState& s, std::string_view name, std::string_view args) {
-  json parsed = json::parse(args, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) parsed = json::object();
-  return dispatch(s, name, parsed);
+  codec::Parsed parsed = codec::parse_bounded(args);
+  if (parsed.too_deep) return Reply{false, too_deep_args(name, parsed.members)};
+  if (!parsed.ok) parsed.value = json::object();
+  return dispatch(s, name, parsed.value);
 }
 
 std::vector<std::string> command_names() {

@@ -86,8 +86,8 @@ Status remove(Db& db, int64_t id) {
 SignatureTerms get_terms(Db& db) {
   auto stored = db.with([](Conn& c) { return settings::get_str(c, kTermsKey); });
   if (!stored) return SignatureTerms::defaults();
-  json v = json::parse(*stored, nullptr, false);
-  if (v.is_discarded()) return SignatureTerms::defaults();
+  json v = codec::parse_stored(*stored);
+  if (v.is_null()) return SignatureTerms::defaults();
   try {
     return codec::decode<SignatureTerms>(v);
   } catch (const DecodeError&) {

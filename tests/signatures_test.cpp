@@ -124,6 +124,7 @@ TEST(SignatureTerms, DefaultsWhenNothingUsableIsStored) {
       "[]",
       R"("text")",
       "",
+      "\xEF\xBB\xBF{\"intake\":\"a\",\"pickup\":\"b\"}",  // a byte order mark is not JSON
   };
   for (const char* stored : broken) {
     SCOPED_TRACE(stored);

@@ -95,7 +95,11 @@ class Driver {
 
   // Sends one request, returns the reply line parsed.
   json send(std::string_view cmd, const json& args = json::object()) {
-    std::string line = json{{"cmd", cmd}, {"args", args}}.dump() + "\n";
+    return send_line(json{{"cmd", cmd}, {"args", args}}.dump());
+  }
+  // Sends one request line as given (without its line feed), returns the reply line parsed.
+  json send_line(std::string line) {
+    line += "\n";
     fwrite(line.data(), 1, line.size(), in_);
     fflush(in_);
     char* buf = nullptr;

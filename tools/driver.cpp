@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <span>
 #include <string>
 
 #include "lib.hpp"
@@ -24,25 +25,34 @@ int main() {
     std::cerr << state.error().text() << "\n";
     return 1;
   }
+  auto error_line = [](const std::string& text) {
+    return corvane::json{{"err", text}}.dump(-1, ' ', false,
+                                             corvane::json::error_handler_t::replace);
+  };
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    corvane::json req = corvane::json::parse(line, nullptr, false);
+    corvane::codec::Parsed parsed = corvane::codec::parse_bounded(line);
+    const corvane::json& req = parsed.value;
+    bool named = (parsed.ok || parsed.too_deep) && req.is_object() && req.contains("cmd") &&
+                 req["cmd"].is_string();
     std::string out;
-    if (req.is_discarded() || !req.is_object() || !req.contains("cmd") ||
-        !req["cmd"].is_string()) {
-      out = corvane::json{{"err", "bad request line"}}.dump();
+    if (!named || (parsed.too_deep && parsed.members.front() != "args")) {
+      out = error_line("bad request line");
+    } else if (parsed.too_deep) {
+      // The arguments start one level down, under "args".
+      std::span<const std::string> in_args(parsed.members);
+      out = error_line(corvane::too_deep_args(req["cmd"].get<std::string>(), in_args.subspan(1)));
     } else {
       std::string name = req["cmd"];
       corvane::json args = req.value("args", corvane::json::object());
       auto reply = corvane::dispatch(**state, name, args);
       if (!reply)
-        out = corvane::json{{"err", corvane::not_found(name)}}.dump();
+        out = error_line(corvane::not_found(name));
       else if (reply->ok)
         out = "{\"ok\":" + reply->body + "}";
       else
-        out = corvane::json{{"err", reply->body}}.dump(-1, ' ', false,
-                                                      corvane::json::error_handler_t::replace);
+        out = error_line(reply->body);
     }
     std::cout << out << "\n" << std::flush;
   }

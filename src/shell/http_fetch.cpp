@@ -64,11 +64,14 @@ FetchResult http_get(const std::string& url, std::size_t max_bytes, const FetchP
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  // A larger size announced by the server is refused before any of the body is read; the
+  // write callback holds the cap for bodies of unannounced size.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   CURLcode code = curl_easy_perform(curl);
   curl_easy_cleanup(curl);
-  if (sink.too_big) {
+  if (sink.too_big || code == CURLE_FILESIZE_EXCEEDED) {
     r.error = "the download is larger than expected";
   } else if (code != CURLE_OK) {
     r.error = error[0] ? error : curl_easy_strerror(code);

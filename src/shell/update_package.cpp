@@ -42,6 +42,30 @@ int compare_pre(std::string_view a, std::string_view b) {
   return 0;
 }
 
+// Whether the base64 Ed25519 public key (32 raw bytes) signed `data`.
+Status verify_signature(std::string_view data, std::string_view signature_b64,
+                        std::string_view public_key_b64) {
+  auto key = base64_decode(public_key_b64);
+  if (!key || key->size() != 32) return fail("This build has no valid update key.");
+  auto sig = base64_decode(signature_b64);
+  const Status refused = fail(
+      "The update's signature does not match its version and package, so it is not offered.");
+  if (!sig || sig->size() != 64) return refused;
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
+      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                  reinterpret_cast<const unsigned char*>(key->data()), 32),
+      EVP_PKEY_free);
+  if (!pkey) return fail("This build has no valid update key.");
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
+    return fail("The update could not be checked.");
+  int ok = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig->data()),
+                            sig->size(), reinterpret_cast<const unsigned char*>(data.data()),
+                            data.size());
+  if (ok != 1) return refused;
+  return {};
+}
+
 Status sys_fail(const std::string& what) {
   return fail("Couldn't install the update: " + what + ": " + std::strerror(errno));
 }
@@ -75,19 +99,33 @@ bool is_newer(const Version& c, const Version& cur) {
   return compare_pre(c.pre, cur.pre) > 0;
 }
 
+std::string release_text(std::string_view version, std::string_view platform,
+                         std::string_view sha256) {
+  std::string out;
+  for (std::string_view part : {version, platform, sha256}) {
+    out += part;
+    out += '\n';
+  }
+  return out;
+}
+
 Result<std::optional<UpdateInfo>> read_manifest(std::string_view text,
                                                 std::string_view current_version,
-                                                std::string_view platform) {
-  json m = json::parse(text, nullptr, /*allow_exceptions=*/false);
+                                                std::string_view platform,
+                                                std::string_view public_key_b64) {
   auto bad = [](const std::string& why) {
     return fail("The update server's manifest is not usable: " + why + ".");
   };
-  if (m.is_discarded() || !m.is_object()) return bad("not a JSON object");
+  codec::Parsed parsed = codec::parse_bounded(text);
+  if (parsed.too_deep) return bad("it is nested too deeply");
+  json& m = parsed.value;
+  if (!parsed.ok || !m.is_object()) return bad("not a JSON object");
   if (!m.contains("version") || !m["version"].is_string()) return bad("no version");
   auto offered = parse_version(m["version"].get<std::string>());
   if (!offered) return bad("the version is malformed");
   auto current = parse_version(current_version);
   if (!current) return bad("this build's version is malformed");
+  if (!offered->pre.empty() && current->pre.empty()) return std::optional<UpdateInfo>();
   if (!is_newer(*offered, *current)) return std::optional<UpdateInfo>();
 
   const json* entry = nullptr;
@@ -106,9 +144,15 @@ Result<std::optional<UpdateInfo>> read_manifest(std::string_view text,
   info.date = text_of(m, "pub_date");
   info.notes = text_of(m, "notes");
   info.url = text_of(*entry, "url");
-  info.signature = text_of(*entry, "signature");
+  info.sha256 = text_of(*entry, "sha256");
+  std::string signature = text_of(*entry, "signature");
   if (info.url.empty()) return bad("the package has no address");
-  if (info.signature.empty()) return bad("the package is not signed");
+  bool digest_ok = info.sha256.size() == 64 &&
+                   info.sha256.find_first_not_of("0123456789abcdef") == std::string::npos;
+  if (!digest_ok) return bad("the package has no valid SHA-256 digest");
+  if (signature.empty()) return bad("the package is not signed");
+  TRY(verify_signature(release_text(info.version, platform, info.sha256), signature,
+                       public_key_b64));
   info.raw = std::move(m);
   return std::optional<UpdateInfo>(std::move(info));
 }
@@ -153,26 +197,22 @@ std::optional<std::string> base64_decode(std::string_view text) {
   return out;
 }
 
-Status verify_package(std::string_view package, std::string_view signature_b64,
-                      std::string_view public_key_b64) {
-  auto key = base64_decode(public_key_b64);
-  if (!key || key->size() != 32) return fail("This build has no valid update key.");
-  auto sig = base64_decode(signature_b64);
-  const Status refused =
-      fail("The update package's signature is not valid; nothing was installed.");
-  if (!sig || sig->size() != 64) return refused;
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
-      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                  reinterpret_cast<const unsigned char*>(key->data()), 32),
-      EVP_PKEY_free);
-  if (!pkey) return fail("This build has no valid update key.");
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
-    return fail("The update package could not be checked.");
-  int ok =
-      EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig->data()), sig->size(),
-                       reinterpret_cast<const unsigned char*>(package.data()), package.size());
-  if (ok != 1) return refused;
+std::string sha256_hex(std::string_view data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  std::string out;
+  if (EVP_Digest(data.data(), data.size(), digest, &len, EVP_sha256(), nullptr) != 1) return out;
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (unsigned int i = 0; i < len; ++i) {
+    out += kHex[digest[i] >> 4];
+    out += kHex[digest[i] & 0xf];
+  }
+  return out;
+}
+
+Status verify_package(std::string_view package, std::string_view sha256) {
+  if (sha256.empty() || sha256_hex(package) != sha256)
+    return fail("The update package's signature is not valid; nothing was installed.");
   return {};
 }
 

@@ -10,10 +10,15 @@
 //     "platforms": {
 //       "linux-x86_64": {
 //         "url": "https://.../corvane-0.2.0",    (the new program file itself)
-//         "signature": "<base64 of the 64-byte Ed25519 signature of that file>"
+//         "sha256": "<SHA-256 of that file, 64 lower-case hex digits>",
+//         "signature": "<base64 of the 64-byte Ed25519 signature of the release text>"
 //       }
 //     }
 //   }
+// The release text (release_text below) is the version exactly as written, the platform key and
+// the digest, each followed by a line feed. So a signature vouches for one file as one version
+// of one platform: an older signed build cannot be offered as a newer one, nor a file built for
+// another platform.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -38,14 +43,19 @@ struct UpdateInfo {
   std::string date;
   std::string notes;
   std::string url;
-  std::string signature;
-  json raw;  // the manifest as served
+  std::string sha256;  // of the package, as signed
+  json raw;            // the manifest as served
 };
 
-// None when the manifest offers nothing newer than `current_version`.
+std::string release_text(std::string_view version, std::string_view platform,
+                         std::string_view sha256);
+
+// None when the manifest offers nothing newer than `current_version`, or a pre-release to a
+// build that is a release. What it offers must be signed with the base64 Ed25519 public key.
 Result<std::optional<UpdateInfo>> read_manifest(std::string_view text,
                                                 std::string_view current_version,
-                                                std::string_view platform);
+                                                std::string_view platform,
+                                                std::string_view public_key_b64);
 
 // The endpoint with {{current_version}}, {{target}} and {{arch}} filled in.
 std::string expand_endpoint(std::string_view endpoint, std::string_view current_version,
@@ -53,9 +63,11 @@ std::string expand_endpoint(std::string_view endpoint, std::string_view current_
 
 std::optional<std::string> base64_decode(std::string_view text);
 
-// Checks the package against the base64 Ed25519 public key (32 raw bytes).
-Status verify_package(std::string_view package, std::string_view signature_b64,
-                      std::string_view public_key_b64);
+// Lower-case hex.
+std::string sha256_hex(std::string_view data);
+
+// Checks the downloaded package against the digest the manifest's signature covers.
+Status verify_package(std::string_view package, std::string_view sha256);
 
 // Replaces `target` with `contents` so that the file is at every moment either the old or the
 // complete new one: written beside it, flushed to disk, then renamed over it. Keeps the mode.

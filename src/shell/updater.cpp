@@ -61,7 +61,8 @@ void check(std::shared_ptr<UpdaterState> st, const json&, ReplyPtr reply) {
         reply->error("Couldn't reach the update server: " + fetched.error);
         return;
       }
-      auto found = read_manifest(fetched.body, st->config.current_version, st->config.platform);
+      auto found = read_manifest(fetched.body, st->config.current_version, st->config.platform,
+                                 st->config.public_key);
       if (!found) {
         reply->error(found.error().text());
         return;
@@ -113,7 +114,7 @@ void download_and_install(std::shared_ptr<UpdaterState> st, UpdateInfo info,
   } else {
     if (pending > 0) emit(ojson{{"event", "Progress"}, {"data", {{"chunkLength", pending}}}});
     emit(ojson{{"event", "Finished"}});
-    result = verify_package(fetched.body, info.signature, st->config.public_key);
+    result = verify_package(fetched.body, info.sha256);
     if (result) result = replace_file(st->config.program, fetched.body);
   }
   post_to_main([st, result = std::move(result), reply = std::move(reply)] {

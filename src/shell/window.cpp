@@ -79,15 +79,22 @@ class GtkShellWindow final : public Window {
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(content, kChannelName,
-                                                                           nullptr);
+                                                                           kChannelWorld);
     g_signal_connect(content, "script-message-with-reply-received::corvane", G_CALLBACK(on_message),
                      this);
     const char* allow[] = {"corvane://app/*", nullptr};
-    WebKitUserScript* script = webkit_user_script_new(
-        std::string(bridge_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    WebKitUserScript* scripts[] = {
+        webkit_user_script_new(std::string(bridge_script()).c_str(),
+                               WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr),
+        webkit_user_script_new_for_world(std::string(channel_script()).c_str(),
+                                         WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                         kChannelWorld, allow, nullptr)};
+    for (WebKitUserScript* script : scripts) {
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    }
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -161,6 +168,10 @@ class GtkShellWindow final : public Window {
     }
     if (!call) {
       answer->error("Malformed call.");
+      return TRUE;
+    }
+    if (!call->refusal.empty()) {
+      answer->error(call->refusal);
       return TRUE;
     }
     self->handler_(call->name, call->args, answer);

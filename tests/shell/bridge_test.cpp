@@ -27,6 +27,27 @@ TEST(ParseCall, RefusesMalformedCalls) {
   }
 }
 
+TEST(ParseCall, ArgumentsNestedTooDeeplyGetTheArgumentError) {
+  for (std::size_t depth : {10'000, 100'000, 200'000}) {
+    SCOPED_TRACE(depth);
+    std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    auto c = parse_call(R"(["create_asset", {"input": )" + deep + "}]");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->name, "create_asset");
+    EXPECT_EQ(c->refusal,
+              "invalid args `input` for command `create_asset`: nested more than 256 levels deep");
+    auto keyless = parse_call(R"(["app_bootstrap", )" + deep + "]");
+    ASSERT_TRUE(keyless);
+    EXPECT_EQ(keyless->refusal,
+              "invalid args for command `app_bootstrap`: nested more than 256 levels deep");
+    EXPECT_FALSE(parse_call(deep));                         // no name at all
+    EXPECT_FALSE(parse_call(R"(["a", {}, )" + deep + "]"));  // one element too many
+  }
+  auto fits = parse_call(R"(["x", {"a": )" + std::string(200, '[') + std::string(200, ']') + "}]");
+  ASSERT_TRUE(fits);
+  EXPECT_EQ(fits->refusal, "");
+}
+
 TEST(Answers, AreJsonThePageParses) {
   EXPECT_EQ(ok_answer("[1,2]"), R"({"ok":[1,2]})");
   EXPECT_EQ(ok_answer("null"), R"({"ok":null})");

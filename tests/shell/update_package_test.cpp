@@ -42,50 +42,6 @@ TEST(Version, NewerFollowsSemanticVersioning) {
   }
 }
 
-constexpr const char* kManifest = R"({
-  "version": "0.2.0", "notes": "Faster", "pub_date": "2026-12-01T10:00:00Z",
-  "platforms": {"linux-x86_64": {"url": "https://u.example/c-0.2.0", "signature": "c2ln"}}})";
-
-TEST(Manifest, OffersANewerVersionForThisPlatform) {
-  auto r = read_manifest(kManifest, "0.1.11", "linux-x86_64");
-  ASSERT_TRUE(r) << r.error().text();
-  ASSERT_TRUE(*r);
-  EXPECT_EQ((*r)->version, "0.2.0");
-  EXPECT_EQ((*r)->notes, "Faster");
-  EXPECT_EQ((*r)->date, "2026-12-01T10:00:00Z");
-  EXPECT_EQ((*r)->url, "https://u.example/c-0.2.0");
-  EXPECT_EQ((*r)->signature, "c2ln");
-  EXPECT_EQ((*r)->raw["platforms"]["linux-x86_64"]["signature"], "c2ln");
-
-  auto same = read_manifest(kManifest, "0.2.0", "linux-x86_64");
-  ASSERT_TRUE(same);
-  EXPECT_FALSE(*same);
-}
-
-TEST(Manifest, RefusesWhatCannotBeInstalled) {
-  struct Case {
-    const char* text;
-    const char* platform;
-    const char* error;
-  } cases[] = {
-      {"not json", "linux-x86_64", "not a JSON object"},
-      {R"({"platforms": {}})", "linux-x86_64", "no version"},
-      {R"({"version": "two"})", "linux-x86_64", "the version is malformed"},
-      {kManifest, "linux-aarch64", "no package for this platform (linux-aarch64)"},
-      {R"({"version": "9.0.0", "platforms": {"p": {"signature": "c2ln"}}})", "p",
-       "the package has no address"},
-      {R"({"version": "9.0.0", "platforms": {"p": {"url": "https://x/y"}}})", "p",
-       "the package is not signed"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    auto r = read_manifest(c.text, "0.1.11", c.platform);
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().text(),
-              std::string("The update server's manifest is not usable: ") + c.error + ".");
-  }
-}
-
 TEST(Endpoint, FillsInThePlaceholders) {
   EXPECT_EQ(expand_endpoint("https://u/{{target}}-{{arch}}/{{current_version}}/{{arch}}", "0.1.11",
                             "linux", "x86_64"),
@@ -130,33 +86,134 @@ struct Signer {
   }
 };
 
-TEST(VerifyPackage, AcceptsOnlyWhatTheKeySigned) {
-  Signer vendor, other;
-  const std::string package = "#!/bin/sh\necho new version\n";
-  const std::string sig = vendor.sign(package);
-  EXPECT_TRUE(verify_package(package, sig, vendor.public_b64()));
+const std::string kPackage = "#!/bin/sh\necho new version\n";
 
-  const std::string refused = "The update package's signature is not valid; nothing was installed.";
+// A manifest offering `version` for the platform "p", with that signature and digest.
+std::string manifest(const std::string& version, const std::string& signature,
+                     const std::string& sha256 = sha256_hex(kPackage)) {
+  json m = {{"version", version},
+            {"notes", "Faster"},
+            {"pub_date", "2026-12-01T10:00:00Z"},
+            {"platforms",
+             {{"p", {{"url", "https://u.example/c"}, {"sha256", sha256}, {"signature", signature}}}}}};
+  return m.dump();
+}
+
+struct Release {
+  Signer vendor;
+  std::string key = vendor.public_b64();
+  std::string signed_manifest(const std::string& version) const {
+    return manifest(version, vendor.sign(release_text(version, "p", sha256_hex(kPackage))));
+  }
+};
+
+TEST(Manifest, OffersASignedNewerVersionForThisPlatform) {
+  Release rel;
+  auto r = read_manifest(rel.signed_manifest("0.2.0"), "0.1.11", "p", rel.key);
+  ASSERT_TRUE(r) << r.error().text();
+  ASSERT_TRUE(*r);
+  EXPECT_EQ((*r)->version, "0.2.0");
+  EXPECT_EQ((*r)->notes, "Faster");
+  EXPECT_EQ((*r)->date, "2026-12-01T10:00:00Z");
+  EXPECT_EQ((*r)->url, "https://u.example/c");
+  EXPECT_EQ((*r)->sha256, sha256_hex(kPackage));
+  EXPECT_EQ((*r)->raw["platforms"]["p"]["url"], "https://u.example/c");
+  EXPECT_EQ(release_text("0.2.0", "p", "ab"), "0.2.0\np\nab\n");
+}
+
+TEST(Manifest, OffersNothingOlderEqualOrPreReleaseToARelease) {
+  Release rel;
+  struct Case {
+    const char* offered;
+    const char* current;
+    bool offers;
+  } cases[] = {
+      {"0.1.11", "0.1.11", false},       {"0.1.10", "0.1.11", false},
+      {"0.2.0-beta.1", "0.1.11", false}, {"0.1.12-rc.1", "0.1.12-rc.1", false},
+      {"0.1.12-rc.2", "0.1.12-rc.1", true}, {"0.1.12", "0.1.12-rc.1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.offered) + " to " + c.current);
+    auto r = read_manifest(rel.signed_manifest(c.offered), c.current, "p", rel.key);
+    ASSERT_TRUE(r) << r.error().text();
+    EXPECT_EQ(r->has_value(), c.offers);
+  }
+}
+
+TEST(Manifest, RefusesASignatureThatDoesNotCoverWhatIsOffered) {
+  Release rel;
+  Signer other;
+  const std::string digest = sha256_hex(kPackage);
   struct Case {
     const char* what;
-    std::string package, sig;
+    std::string text;
   } cases[] = {
-      {"tampered package", package + " ", sig},
-      {"signed by another key", package, other.sign(package)},
-      {"signature of another package", package, vendor.sign("other")},
-      {"not base64", package, "%%%"},
-      {"short signature", package, b64("short")},
-      {"empty signature", package, ""},
+      {"an older version's signature", manifest("9.0.0", rel.vendor.sign(release_text(
+                                                             "0.1.5", "p", digest)))},
+      {"another package's digest",
+       manifest("9.0.0", rel.vendor.sign(release_text("9.0.0", "p", sha256_hex("other"))))},
+      {"another platform", manifest("9.0.0", rel.vendor.sign(release_text("9.0.0", "q", digest)))},
+      {"another key", manifest("9.0.0", other.sign(release_text("9.0.0", "p", digest)))},
+      {"the file's signature", manifest("9.0.0", rel.vendor.sign(kPackage))},
+      {"not base64", manifest("9.0.0", "%%%")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto r = verify_package(c.package, c.sig, vendor.public_b64());
+    auto r = read_manifest(c.text, "0.1.11", "p", rel.key);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().text(), refused);
+    EXPECT_EQ(r.error().text(),
+              "The update's signature does not match its version and package, so it is not "
+              "offered.");
   }
-  auto no_key = verify_package(package, sig, "");
+  auto no_key = read_manifest(rel.signed_manifest("9.0.0"), "0.1.11", "p", "");
   ASSERT_FALSE(no_key);
   EXPECT_EQ(no_key.error().text(), "This build has no valid update key.");
+}
+
+TEST(Manifest, RefusesWhatCannotBeInstalled) {
+  Release rel;
+  std::string deep[3];
+  std::size_t depths[] = {10'000, 100'000, 200'000};
+  for (int i = 0; i < 3; ++i)
+    deep[i] = R"({"version":"9.0.0","notes":)" + std::string(depths[i], '[') +
+              std::string(depths[i], ']') + "}";
+  struct Case {
+    std::string text;
+    const char* platform;
+    const char* error;
+  } cases[] = {
+      {"not json", "p", "not a JSON object"},
+      {deep[0], "p", "it is nested too deeply"},
+      {deep[1], "p", "it is nested too deeply"},
+      {deep[2], "p", "it is nested too deeply"},
+      {R"({"platforms": {}})", "p", "no version"},
+      {R"({"version": "two"})", "p", "the version is malformed"},
+      {rel.signed_manifest("9.0.0"), "linux-aarch64", "no package for this platform (linux-aarch64)"},
+      {R"({"version": "9.0.0", "platforms": {"p": {"signature": "c2ln"}}})", "p",
+       "the package has no address"},
+      {manifest("9.0.0", "c2ln", ""), "p", "the package has no valid SHA-256 digest"},
+      {manifest("9.0.0", "c2ln", std::string(64, 'A')), "p",
+       "the package has no valid SHA-256 digest"},
+      {manifest("9.0.0", ""), "p", "the package is not signed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    auto r = read_manifest(c.text, "0.1.11", c.platform, rel.key);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text(),
+              std::string("The update server's manifest is not usable: ") + c.error + ".");
+  }
+}
+
+TEST(VerifyPackage, AcceptsOnlyTheSignedDigest) {
+  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_TRUE(verify_package(kPackage, sha256_hex(kPackage)));
+  for (const std::string& package : {kPackage + " ", std::string()}) {
+    auto r = verify_package(package, sha256_hex(kPackage));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text(), "The update package's signature is not valid; nothing was installed.");
+  }
+  EXPECT_FALSE(verify_package(kPackage, ""));
 }
 
 std::string slurp(const fs::path& p) {

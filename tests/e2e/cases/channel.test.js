@@ -83,18 +83,26 @@ test('the window never leaves the app', async () => {
   await app.browser.setTimeout({ pageLoad: 30000 });
 });
 
-test('only the app page may call the back end', async () => {
-  await app.browser.url('about:blank');
+test('only the top frame of the app page reaches the back end, through window.corvane', async () => {
   const r = await app.browser.executeAsync((done) => {
-    const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.corvane;
-    if (!h) return done({ noHandler: true, bridge: typeof window.corvane });
-    h.postMessage(JSON.stringify(['app_bootstrap', {}])).then(
-      (v) => done({ answer: v, bridge: typeof window.corvane }),
-      (e) => done({ error: String(e) }),
+    const handlerOf = (w) => typeof (w.webkit && w.webkit.messageHandlers && w.webkit.messageHandlers.corvane);
+    const frame = document.createElement('iframe');
+    document.body.appendChild(frame);
+    const seen = { page: handlerOf(window), frame: handlerOf(frame.contentWindow) };
+    frame.remove();
+    window.corvane.invoke('plugin:app|version').then(
+      (v) => done({ ...seen, version: v }),
+      (e) => done({ ...seen, error: String(e) }),
     );
   });
-  assert.equal(r.bridge, 'undefined');
-  assert.deepEqual(JSON.parse(r.answer), {
-    err: "Calls are only accepted from the app's own page.",
-  });
+  assert.deepEqual(r, { page: 'undefined', frame: 'undefined', version: '0.1.11' });
+});
+
+test('only the app page may call the back end', async () => {
+  await app.browser.url('about:blank');
+  const r = await app.browser.execute(() => ({
+    handler: typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.corvane),
+    bridge: typeof window.corvane,
+  }));
+  assert.deepEqual(r, { handler: 'undefined', bridge: 'undefined' });
 });

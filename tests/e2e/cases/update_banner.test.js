@@ -62,7 +62,7 @@ before(async () => {
   const tampered = Buffer.from(pkg);
   tampered[tampered.length - 1] ^= 1;
   tamperedHold = holdPackage('/tampered', tampered);
-  server.offer('9.0.0', '/tampered', key.sign(pkg));
+  server.offer('9.0.0', '/tampered', key.release('9.0.0', pkg));
   ({ app, program, original, remove: removeProgram } = await startUpdatableApp(server, key));
 });
 after(async () => {
@@ -98,7 +98,7 @@ test('a correctly signed package is downloaded, installed and restarted into', a
   // The "new version" notes that it ran, with the arguments it was given, and stops.
   const pkg = makePackage('#!/bin/sh\necho "restarted $*" > "$XDG_DATA_HOME/restarted"\nexit 0\n');
   const hold = holdPackage('/good', pkg);
-  server.offer('9.0.1', '/good', key.sign(pkg));
+  server.offer('9.0.1', '/good', key.release('9.0.1', pkg));
 
   // The banner checks again each time the layout is shown, here after signing in again.
   await (await findByRole(b, 'button', 'Sign out')).click();

@@ -34,10 +34,13 @@ function install(rid) {
 }
 
 test('a check finds a newer version and nothing when there is none', async () => {
-  server.offer('0.1.11', '/same', 'c2ln');
+  server.offer('0.1.11', '/same', key.release('0.1.11', 'same'));
+  assert.deepEqual(await app.invoke('plugin:updater|check'), { ok: null });
+  // This build is a release: a pre-release is never offered to it.
+  server.offer('9.1.0-beta.1', '/beta', key.release('9.1.0-beta.1', 'beta'));
   assert.deepEqual(await app.invoke('plugin:updater|check'), { ok: null });
 
-  server.offer('9.0.0', '/pkg', 'c2ln');
+  server.offer('9.0.0', '/pkg', key.release('9.0.0', 'pkg'));
   const { ok } = await app.invoke('plugin:updater|check');
   assert.equal(typeof ok.rid, 'number');
   assert.equal(ok.currentVersion, '0.1.11');
@@ -51,16 +54,36 @@ test('a check finds a newer version and nothing when there is none', async () =>
   });
 });
 
+test('an older signed build is not offered as a newer version', async () => {
+  const pkg = Buffer.from('#!/bin/sh\necho 0.1.5\n');
+  server.setFile('/old', pkg);
+  server.offer('9.0.0', '/old', key.release('0.1.5', pkg));
+  assert.deepEqual(await app.invoke('plugin:updater|check'), {
+    err: "The update's signature does not match its version and package, so it is not offered.",
+  });
+});
+
 test('a tampered package is refused and nothing is replaced', async () => {
   const pkg = Buffer.concat([Buffer.from('#!/bin/sh\necho 9.0.0\n'), randomBytes(50000)]);
   const tampered = Buffer.from(pkg);
   tampered[tampered.length - 1] ^= 1;
   server.setFile('/tampered', tampered);
-  server.offer('9.0.0', '/tampered', key.sign(pkg));
+  server.offer('9.0.0', '/tampered', key.release('9.0.0', pkg));
   const { ok } = await app.invoke('plugin:updater|check');
 
   const r = await install(ok.rid);
   assert.equal(r.err, "The update package's signature is not valid; nothing was installed.");
+  assert.ok((await readFile(program)).equals(original), 'the program file was changed');
+});
+
+test('a package announced larger than the updater accepts is refused before it is read', async () => {
+  server.announceFile('/huge', 2 ** 31);
+  server.offer('9.0.0', '/huge', key.release('9.0.0', 'huge'));
+  const { ok } = await app.invoke('plugin:updater|check');
+
+  const r = await install(ok.rid);
+  assert.equal(r.err, "Couldn't download the update: the download is larger than expected");
+  assert.deepEqual(r.events, []);
   assert.ok((await readFile(program)).equals(original), 'the program file was changed');
 });
 
@@ -69,7 +92,7 @@ test('a correctly signed package is downloaded with progress, installed and rest
   const script = '#!/bin/sh\necho "restarted $*" > "$XDG_DATA_HOME/restarted"\nexit 0\n';
   const pkg = Buffer.concat([Buffer.from(script), randomBytes(300000)]);
   server.setFile('/good', pkg);
-  server.offer('9.0.1', '/good', key.sign(pkg));
+  server.offer('9.0.1', '/good', key.release('9.0.1', pkg));
   const { ok } = await app.invoke('plugin:updater|check');
 
   const r = await install(ok.rid);

@@ -1,6 +1,6 @@
 // A fake update server on loopback for the updater tests: serves whatever manifest and
-// package the test sets, and signs packages with a key made for the test run.
-import { generateKeyPairSync, sign } from 'node:crypto';
+// package the test sets, and signs releases with a key made for the test run.
+import { createHash, generateKeyPairSync, sign } from 'node:crypto';
 import { copyFile, mkdtemp, readFile, rm } from 'node:fs/promises';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
@@ -16,7 +16,13 @@ export function makeSigningKey() {
   const raw = publicKey.export({ format: 'der', type: 'spki' }).subarray(-32);
   return {
     publicKeyBase64: raw.toString('base64'),
-    sign: (data) => sign(null, data, privateKey).toString('base64'),
+    // What a manifest carries for `pkg` released as `version` for a platform: the package's
+    // digest, and the signature of the version, the platform and the digest, one per line.
+    release(version, pkg, platform = PLATFORM) {
+      const sha256 = createHash('sha256').update(pkg).digest('hex');
+      const text = Buffer.from(`${version}\n${platform}\n${sha256}\n`);
+      return { sha256, signature: sign(null, text, privateKey).toString('base64') };
+    },
   };
 }
 
@@ -27,6 +33,14 @@ export async function startUpdateServer() {
     const route = routes.get(new URL(req.url, 'http://127.0.0.1').pathname);
     if (!route) {
       res.writeHead(404).end();
+      return;
+    }
+    if (route.announced !== undefined) {
+      // Announces a size it never sends: a client that reads on gets a few bytes, then the
+      // connection drops.
+      res.writeHead(200, { 'content-type': route.type, 'content-length': route.announced });
+      res.write(Buffer.alloc(16));
+      setTimeout(() => res.destroy(), 500);
       return;
     }
     res.writeHead(200, { 'content-type': route.type, 'content-length': route.body.length });
@@ -45,17 +59,22 @@ export async function startUpdateServer() {
     base,
     manifestUrl: `${base}/manifest.json`,
     setManifest,
-    // A manifest offering the version, its package at the path on this server.
-    offer(version, path, signature) {
+    // A manifest offering the version, its package at the path on this server; `release` is
+    // the digest and signature from the signing key's release().
+    offer(version, path, release) {
       setManifest({
         version,
         notes: 'Test release',
         pub_date: '2026-12-01T10:00:00Z',
-        platforms: { [PLATFORM]: { url: `${base}${path}`, signature } },
+        platforms: { [PLATFORM]: { url: `${base}${path}`, ...release } },
       });
     },
     setFile(path, body) {
       routes.set(path, { type: 'application/octet-stream', body: Buffer.from(body) });
+    },
+    // A file whose response announces `length` bytes.
+    announceFile(path, length) {
+      routes.set(path, { type: 'application/octet-stream', announced: length });
     },
     // Serves the first `at` bytes of the file at once and the rest only once release() is
     // called, so a test can see a download under way.
