@@ -104,6 +104,7 @@ std::vector<Command> core_commands();      // commands.cpp: start-up, settings, 
 std::vector<Command> staff_commands();     // commands_staff.cpp: staff, sign-in, backups
 std::vector<Command> customer_commands();  // commands_customers.cpp: customers, item types, assets
 std::vector<Command> ticket_commands();    // commands_tickets.cpp: tickets, signatures, attachments
+std::vector<Command> inventory_commands();  // commands_inventory.cpp: products, suppliers, orders
 
 // Owner check with the first-run exception: passes for a signed-in owner, or for anybody while
 // no employee exists that is not deleted.
