@@ -55,21 +55,36 @@ namespace sql {
 
 ListQuery list_query(const std::optional<std::string>& query, bool low_stock_only,
                      bool include_archived, const std::optional<std::string>& category) {
-  // Only the filters in use go into the statement, so that the planner can take the category
-  // index or walk the name index; the user's texts are bound, never spliced. The query is
-  // matched as sent (not trimmed): a query of one blank finds names with a blank.
+  // Only the filters in use go into the statement; the user's texts are bound, never spliced.
+  // The query is matched as sent (not trimmed): a query of one blank finds names with a blank.
+  //
+  // Without a category the list walks the name index and stops at the limit. A filter that
+  // few products pass would make that walk fetch every product row, so the SKU and barcode
+  // match and the low-stock test are first collected by one pass over the table, and the walk
+  // checks each index entry's id against them. With a category, its index is the smaller set.
   ListQuery q{std::string(kProductSelect) + " WHERE 1", {}};
   auto param = [&](std::string v) {
     q.params.push_back(std::move(v));
     return "?" + std::to_string(q.params.size());
   };
+  bool by_category = category && !category->empty();
   if (query && !query->empty()) {
     std::string p = param("%" + *query + "%");
-    q.text += " AND (p.name LIKE " + p + " OR p.sku LIKE " + p + " OR p.barcode LIKE " + p + ")";
+    if (by_category)
+      q.text += " AND (p.name LIKE " + p + " OR p.sku LIKE " + p + " OR p.barcode LIKE " + p + ")";
+    else
+      q.text += " AND (p.name LIKE " + p + " OR p.id IN (SELECT id FROM products WHERE sku LIKE " +
+                p + " OR barcode LIKE " + p + "))";
   }
-  if (category && !category->empty()) q.text += " AND p.category = " + param(*category);
-  if (low_stock_only)
-    q.text += " AND p.track_stock = 1 AND p.reorder_level > 0 AND p.stock_qty <= p.reorder_level";
+  if (by_category) q.text += " AND p.category = " + param(*category);
+  if (low_stock_only) {
+    // The "+" keeps the planner on the name index instead of driving from the id list.
+    if (by_category)
+      q.text += " AND p.track_stock = 1 AND p.reorder_level > 0 AND p.stock_qty <= p.reorder_level";
+    else
+      q.text += " AND +p.id IN (SELECT id FROM products WHERE track_stock = 1 AND "
+                "reorder_level > 0 AND stock_qty <= reorder_level)";
+  }
   if (!include_archived) q.text += " AND p.deleted_at IS NULL";
   q.text += " ORDER BY p.name LIMIT " + std::to_string(kListLimit);
   return q;
