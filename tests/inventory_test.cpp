@@ -44,7 +44,8 @@ TEST(Products, LowStockNeedsTrackingAndAReorderLevel) {
     SCOPED_TRACE(testing::Message() << c.track << " " << c.stock << "/" << c.reorder);
     int64_t id = shop.product("P", {{"track_stock", c.track},
                                     {"stock_qty", c.stock},
-                                    {"reorder_level", c.reorder}});
+                                    {"reorder_level", c.reorder},
+                                    {"category", "Parts"}});
     EXPECT_EQ(shop.ok("get_product", {{"id", id}})["low_stock"], c.low);
     live_low += c.low;
   }
@@ -53,6 +54,8 @@ TEST(Products, LowStockNeedsTrackingAndAReorderLevel) {
   shop.ok("set_product_archived", {{"id", gone}, {"archived", true}});
   EXPECT_EQ(shop.ok("low_stock_count"), live_low);
   EXPECT_EQ(shop.ok("list_products", {{"lowStockOnly", true}}).size(), live_low);
+  EXPECT_EQ(shop.ok("list_products", {{"lowStockOnly", true}, {"category", "Parts"}}).size(),
+            live_low);
 }
 
 TEST(Products, ListFiltersByTextCategoryAndArchive) {
@@ -81,6 +84,8 @@ TEST(Products, ListFiltersByTextCategoryAndArchive) {
   EXPECT_EQ(names({{"query", "e_b"}}), (V{"Case_blue"}));         // "_" is a wildcard
   EXPECT_EQ(names({{"category", "Power"}}), (V{"Adapter", "Battery pack"}));
   EXPECT_EQ(names({{"category", "power"}}), V{});                 // exact match
+  EXPECT_EQ(names({{"category", "Power"}, {"query", "50"}}), (V{"Adapter"}));
+  EXPECT_EQ(names({{"category", "Power"}, {"query", "zz"}}), V{});
   EXPECT_EQ(names({{"category", "Legacy"}, {"includeArchived", true}}), (V{"Zinc cable"}));
   auto archived = shop.ok("list_products", {{"includeArchived", true}})[3];
   EXPECT_EQ(archived["archived"], true);
