@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "inventory.hpp"
 #include "inventory_sql.hpp"
 #include "lib.hpp"
@@ -126,32 +127,10 @@ Status generate(Db& db) {
 AppState* g_app = nullptr;
 
 void run_command(benchmark::State& st, const char* name, const json& args) {
-  size_t bytes = 0;
-  for (auto _ : st) {
-    auto r = dispatch(*g_app, name, args);
-    if (!r || !r->ok) return st.SkipWithError(r ? r->body.c_str() : "no such command");
-    bytes = r->body.size();
-    benchmark::DoNotOptimize(r->body.data());
-  }
-  st.counters["bytes"] = static_cast<double>(bytes);
+  bench::run_command(st, *g_app, name, args);
 }
 
-// The statement prepared (from the connection's cache), bound and stepped, each row read into
-// its record; no JSON.
-template <class Map>
-Result<size_t> raw_rows(Conn& c, std::string_view text, const std::vector<std::string>& params,
-                        Map map) {
-  TRY_ASSIGN(Stmt s, c.prepare(text));
-  for (size_t i = 0; i < params.size(); ++i) TRY(s.bind(static_cast<int>(i + 1), params[i]));
-  size_t n = 0;
-  for (;;) {
-    TRY_ASSIGN(bool more, s.step());
-    if (!more) break;
-    benchmark::DoNotOptimize(map(s.row()));
-    ++n;
-  }
-  return n;
-}
+using bench::raw_rows;
 
 struct ListCase {
   const char* name;
@@ -169,25 +148,14 @@ json list_args(const ListCase& l) {
 
 void raw_list(benchmark::State& st, const ListCase& l) {
   auto q = inventory::sql::list_query(l.query, l.low_stock_only, false, l.category);
-  size_t rows = 0;
-  for (auto _ : st) {
-    auto n = g_app->database().with(
-        [&](Conn& c) { return raw_rows(c, q.text, q.params, inventory::row_to_product); });
-    if (!n) return st.SkipWithError(n.error().text().c_str());
-    rows = *n;
-  }
-  st.counters["rows"] = static_cast<double>(rows);
+  bench::run_raw_list(st, g_app->database(), q.text, q.params, inventory::row_to_product);
 }
 
 int64_t product_at(int64_t i) { return 1 + (i * 7919) % kProducts; }
 
 void cmd_get(benchmark::State& st) {
-  int64_t i = 0;
-  for (auto _ : st) {
-    auto r = dispatch(*g_app, "get_product", json{{"id", product_at(i++)}});
-    if (!r || !r->ok) return st.SkipWithError("get_product failed");
-    benchmark::DoNotOptimize(r->body.data());
-  }
+  bench::run_command_with(st, *g_app, "get_product",
+                          [](int64_t i) { return json{{"id", product_at(i)}}; });
 }
 
 void raw_get(benchmark::State& st) {
@@ -202,16 +170,13 @@ void raw_get(benchmark::State& st) {
 }
 
 void cmd_adjust(benchmark::State& st) {
-  int64_t i = 0;
-  for (auto _ : st) {
-    auto r = dispatch(*g_app, "adjust_stock",
-                      json{{"productId", product_at(i++)},
-                           {"delta", 1},
-                           {"reason", "adjust"},
-                           {"note", "count"},
-                           {"employeeId", nullptr}});
-    if (!r || !r->ok) return st.SkipWithError(r ? r->body.c_str() : "adjust_stock failed");
-  }
+  bench::run_command_with(st, *g_app, "adjust_stock", [](int64_t i) {
+    return json{{"productId", product_at(i)},
+                {"delta", 1},
+                {"reason", "adjust"},
+                {"note", "count"},
+                {"employeeId", nullptr}};
+  });
 }
 
 void raw_adjust(benchmark::State& st) {
@@ -244,11 +209,8 @@ json receipt_args(int64_t order) {
 void cmd_receive(benchmark::State& st) {
   std::vector<json> args;
   for (int64_t o = 1; o <= kReceivableOrders; ++o) args.push_back(receipt_args(o));
-  size_t i = 0;
-  for (auto _ : st) {
-    auto r = dispatch(*g_app, "receive_purchase_order_items", args[i++ % args.size()]);
-    if (!r || !r->ok) return st.SkipWithError(r ? r->body.c_str() : "receive failed");
-  }
+  bench::run_command_with(st, *g_app, "receive_purchase_order_items",
+                          [&](int64_t i) -> const json& { return args[i % args.size()]; });
 }
 
 void raw_receive(benchmark::State& st) {

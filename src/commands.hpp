@@ -112,6 +112,12 @@ Status require_owner_or_first_run(AppState& s);
 
 namespace commands {
 Result<std::filesystem::path> app_dir(AppState& s);
+
+// The signed-in employee acts; the id the page sends counts only when nobody is signed in.
+inline std::optional<int64_t> acting_employee(AppState& s, std::optional<int64_t> sent) {
+  if (auto id = s.session.current_id()) return id;
+  return sent;
+}
 }
 
 }  // namespace corvane
