@@ -46,13 +46,13 @@ void check(const Status& s, const char* what) {
 
 // ---- fixture ------------------------------------------------------------------------------
 
-const char* kBrands[] = {"Apple", "Samsung", "Google", "Lenovo", "Dell",  "HP",    "Sony",
+const char* kBrands[] = {"Apple", "Samsung", "Google", "Lenovo", "Dell",  "HP",       "Sony",
                          "Asus",  "Acer",    "Huawei", "Xiaomi", "Nokia", "Motorola", "LG"};
-const char* kParts[] = {"Screen",  "Battery", "Charging port", "Cable",  "Case",   "Charger",
-                        "Speaker", "Camera",  "Keyboard",      "Hinge",  "Fan",    "SSD",
+const char* kParts[] = {"Screen",  "Battery", "Charging port", "Cable",   "Case",     "Charger",
+                        "Speaker", "Camera",  "Keyboard",      "Hinge",   "Fan",      "SSD",
                         "Memory",  "Button",  "Back glass",    "Antenna", "Adhesive", "Tool kit"};
-const char* kCategories[] = {"Screens", "Batteries", "Cables",    "Cases",  "Chargers",
-                             "Audio",   "Cameras",   "Keyboards", "Cooling", "Storage",
+const char* kCategories[] = {"Screens", "Batteries", "Cables",    "Cases",      "Chargers",
+                             "Audio",   "Cameras",   "Keyboards", "Cooling",    "Storage",
                              "Memory",  "Tools",     "Adhesives", "Small parts"};
 
 Status generate(Db& db) {
@@ -95,7 +95,7 @@ Status generate(Db& db) {
     for (int i = 1; i <= kOrders; ++i) {
       bool receivable = i <= kReceivableOrders;
       int lines = receivable ? kReceiptLines : 1 + pick(12);
-      const char* status = receivable        ? "ordered"
+      const char* status = receivable          ? "ordered"
                            : i > kOrders - 150 ? (pick(2) ? "draft" : "ordered")
                            : pick(12) == 0     ? "cancelled"
                                                : "received";
@@ -112,10 +112,10 @@ Status generate(Db& db) {
             "unit_cost, qty_received, sort_order) VALUES (?1, ?2, ?3, 'Part', ?4, ?5, ?6, ?7)",
             ++item_id, i, product, qty, 1.0 + pick(50), received ? qty : 0.0, k));
       }
-      TRY(c.exec(
-          "UPDATE purchase_orders SET total = (SELECT ROUND(SUM(qty * unit_cost), 2) FROM "
-          "purchase_order_items WHERE po_id = ?1) WHERE id = ?1",
-          i));
+      TRY(
+          c.exec("UPDATE purchase_orders SET total = (SELECT ROUND(SUM(qty * unit_cost), 2) FROM "
+                 "purchase_order_items WHERE po_id = ?1) WHERE id = ?1",
+                 i));
     }
     TRY(c.exec("UPDATE counters SET value = ?1 WHERE name = 'po_number'", 1000 + kOrders));
     return tx.commit();
@@ -154,8 +154,9 @@ void raw_list(benchmark::State& st, const ListCase& l) {
 int64_t product_at(int64_t i) { return 1 + (i * 7919) % kProducts; }
 
 void cmd_get(benchmark::State& st) {
-  bench::run_command_with(st, *g_app, "get_product",
-                          [](int64_t i) { return json{{"id", product_at(i)}}; });
+  bench::run_command_with(st, *g_app, "get_product", [](int64_t i) {
+    return json{{"id", product_at(i)}};
+  });
 }
 
 void raw_get(benchmark::State& st) {
@@ -189,7 +190,8 @@ void raw_adjust(benchmark::State& st) {
       TRY(c.exec(inventory::sql::kInsertLedger, id, 1.0, "adjust", nullptr, nullptr, "count",
                  int64_t{1}));
       TRY_ASSIGN(double after,
-                 c.query_one(inventory::sql::kStockOf, [](const Row& r) { return r.f64(0); }, id));
+                 c.query_one(
+                     inventory::sql::kStockOf, [](const Row& r) { return r.f64(0); }, id));
       TRY(tx.commit());
       return after;
     });
@@ -221,7 +223,8 @@ void raw_receive(benchmark::State& st) {
     auto r = g_app->database().with([&](Conn& c) -> Status {
       TRY_ASSIGN(Tx tx, Tx::begin(c));
       TRY_ASSIGN(std::string status,
-                 c.query_one(sql::kLiveStatus, [](const Row& r) { return r.text(0); }, order));
+                 c.query_one(
+                     sql::kLiveStatus, [](const Row& r) { return r.text(0); }, order));
       benchmark::DoNotOptimize(status.data());
       for (int64_t item : g_lines[order - 1]) {
         TRY_ASSIGN(sql::OrderLine line,
@@ -235,7 +238,8 @@ void raw_receive(benchmark::State& st) {
         TRY(c.exec(sql::kAddReceived, item, 1.0));
       }
       TRY_ASSIGN(double remaining,
-                 c.query_one(sql::kRemaining, [](const Row& r) { return r.f64(0); }, order));
+                 c.query_one(
+                     sql::kRemaining, [](const Row& r) { return r.f64(0); }, order));
       benchmark::DoNotOptimize(remaining);
       TRY(c.exec(sql::kMarkOrdered, order));
       return tx.commit();
@@ -291,9 +295,12 @@ int main(int argc, char** argv) {
             << " ms" << (analyze ? " (with ANALYZE)" : "") << "\n";
 
   auto lines = (*db)->with([](Conn& c) {
-    return c.query("SELECT po_id, id FROM purchase_order_items WHERE po_id <= ?1 ORDER BY id",
-                   [](const Row& r) { return std::pair{r.i64(0), r.i64(1)}; },
-                   int64_t{kReceivableOrders});
+    return c.query(
+        "SELECT po_id, id FROM purchase_order_items WHERE po_id <= ?1 ORDER BY id",
+        [](const Row& r) {
+          return std::pair{r.i64(0), r.i64(1)};
+        },
+        int64_t{kReceivableOrders});
   });
   if (!lines) return 1;
   g_lines.resize(kReceivableOrders);
@@ -319,10 +326,9 @@ int main(int argc, char** argv) {
   auto us = benchmark::kMicrosecond;
   for (const auto& l : lists) {
     json args = list_args(l);
-    benchmark::RegisterBenchmark((std::string("list_products/") + l.name + "/command").c_str(),
-                                 [args](benchmark::State& st) {
-                                   run_command(st, "list_products", args);
-                                 })
+    benchmark::RegisterBenchmark(
+        (std::string("list_products/") + l.name + "/command").c_str(),
+        [args](benchmark::State& st) { run_command(st, "list_products", args); })
         ->Unit(us);
     benchmark::RegisterBenchmark((std::string("list_products/") + l.name + "/raw").c_str(),
                                  [l](benchmark::State& st) { raw_list(st, l); })

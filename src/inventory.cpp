@@ -29,11 +29,11 @@ void to_json(ojson& j, const Product& p) {
 }
 
 void decode_into(const json& j, ProductInput& in) {
-  json o = codec::members_by_name(j,
-                                  {"sku", "barcode", "name", "description", "kind", "cost",
-                                   "price", "taxable", "track_stock", "stock_qty",
-                                   "reorder_level", "supplier_id", "category"},
-                                  "struct ProductInput");
+  json o = codec::members_by_name(
+      j,
+      {"sku", "barcode", "name", "description", "kind", "cost", "price", "taxable", "track_stock",
+       "stock_qty", "reorder_level", "supplier_id", "category"},
+      "struct ProductInput");
   codec::Fields f(o, "struct ProductInput");
   f.req("sku", in.sku);
   f.req("barcode", in.barcode);
@@ -82,8 +82,9 @@ ListQuery list_query(const std::optional<std::string>& query, bool low_stock_onl
     if (by_category)
       q.text += " AND p.track_stock = 1 AND p.reorder_level > 0 AND p.stock_qty <= p.reorder_level";
     else
-      q.text += " AND +p.id IN (SELECT id FROM products WHERE track_stock = 1 AND "
-                "reorder_level > 0 AND stock_qty <= reorder_level)";
+      q.text +=
+          " AND +p.id IN (SELECT id FROM products WHERE track_stock = 1 AND "
+          "reorder_level > 0 AND stock_qty <= reorder_level)";
   }
   if (!include_archived) q.text += " AND p.deleted_at IS NULL";
   q.text += " ORDER BY p.name LIMIT " + std::to_string(kListLimit);
@@ -169,11 +170,11 @@ Status check_unique_codes(Conn& c, const std::optional<std::string>& sku,
   for (const auto& [label, code] : codes) {
     if (!*code) continue;
     TRY_ASSIGN(auto holder,
-               c.query_opt("SELECT name FROM products WHERE (sku = ?1 COLLATE NOCASE OR "
-                           "barcode = ?1 COLLATE NOCASE) AND deleted_at IS NULL AND id != ?2 "
-                           "LIMIT 1",
-                           [](const Row& r) { return r.text(0); }, **code,
-                           exclude_id.value_or(-1)));
+               c.query_opt(
+                   "SELECT name FROM products WHERE (sku = ?1 COLLATE NOCASE OR "
+                   "barcode = ?1 COLLATE NOCASE) AND deleted_at IS NULL AND id != ?2 "
+                   "LIMIT 1",
+                   [](const Row& r) { return r.text(0); }, **code, exclude_id.value_or(-1)));
     if (holder)
       return fail(std::string("That ") + label + " (" + **code + ") is already used by \"" +
                   *holder + "\".");
@@ -190,12 +191,12 @@ Result<int64_t> create_product(Db& db, const ProductInput& in) {
     // row would break the ledger's sum, and a failure must not leave a product behind.
     TRY_ASSIGN(Tx tx, Tx::begin(c));
     TRY(check_unique_codes(c, sku, barcode, std::nullopt));
-    TRY(c.exec(
-        "INSERT INTO products (sku, barcode, name, description, kind, cost, price, taxable, "
-        "track_stock, stock_qty, reorder_level, supplier_id, category) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
-        sku, barcode, in.name, in.description, in.kind, in.cost, in.price, in.taxable,
-        in.track_stock, in.stock_qty, in.reorder_level, in.supplier_id, category));
+    TRY(
+        c.exec("INSERT INTO products (sku, barcode, name, description, kind, cost, price, taxable, "
+               "track_stock, stock_qty, reorder_level, supplier_id, category) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
+               sku, barcode, in.name, in.description, in.kind, in.cost, in.price, in.taxable,
+               in.track_stock, in.stock_qty, in.reorder_level, in.supplier_id, category));
     int64_t id = c.last_insert_id();
     // The insert set the stock; only the row is added here.
     if (in.track_stock && in.stock_qty != 0)
@@ -226,10 +227,10 @@ Status update_product(Db& db, int64_t id, const ProductInput& in) {
 Status set_product_archived(Db& db, int64_t id, bool archived) {
   return db.with([&](Conn& c) -> Status {
     if (archived) {
-      TRY(c.exec(
-          "UPDATE products SET deleted_at = datetime('now'), updated_at = datetime('now') "
-          "WHERE id = ?1",
-          id));
+      TRY(
+          c.exec("UPDATE products SET deleted_at = datetime('now'), updated_at = datetime('now') "
+                 "WHERE id = ?1",
+                 id));
       return {};
     }
     // While archived, its codes blocked nobody; another live product may have taken one.
@@ -237,15 +238,18 @@ Status set_product_archived(Db& db, int64_t id, bool archived) {
       std::optional<std::string> sku, barcode;
     };
     TRY_ASSIGN(auto archived_codes,
-               c.query_opt("SELECT sku, barcode FROM products WHERE id = ?1 AND deleted_at IS "
-                           "NOT NULL",
-                           [](const Row& r) { return Codes{r.opt_text(0), r.opt_text(1)}; },
-                           id));
+               c.query_opt(
+                   "SELECT sku, barcode FROM products WHERE id = ?1 AND deleted_at IS "
+                   "NOT NULL",
+                   [](const Row& r) {
+                     return Codes{r.opt_text(0), r.opt_text(1)};
+                   },
+                   id));
     if (archived_codes)
       TRY(check_unique_codes(c, normalize_code(archived_codes->sku),
                              normalize_code(archived_codes->barcode), id));
-    TRY(c.exec(
-        "UPDATE products SET deleted_at = NULL, updated_at = datetime('now') WHERE id = ?1", id));
+    TRY(c.exec("UPDATE products SET deleted_at = NULL, updated_at = datetime('now') WHERE id = ?1",
+               id));
     return {};
   });
 }
@@ -266,8 +270,8 @@ Result<double> adjust_stock(Db& db, int64_t product_id, double delta, const std:
   return db.with([&](Conn& c) -> Result<double> {
     if (delta == 0) return c.query_one(sql::kStockOf, stock, product_id);
     TRY_ASSIGN(Tx tx, Tx::begin(c));
-    TRY(book_stock(c, StockMove{product_id, delta, reason, std::nullopt, std::nullopt, note,
-                                employee_id}));
+    TRY(book_stock(
+        c, StockMove{product_id, delta, reason, std::nullopt, std::nullopt, note, employee_id}));
     TRY_ASSIGN(double after, c.query_one(sql::kStockOf, stock, product_id));
     TRY(tx.commit());
     return after;

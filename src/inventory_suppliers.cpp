@@ -38,8 +38,8 @@ Result<std::vector<Supplier>> list_suppliers(Db& db) {
 
 Result<int64_t> create_supplier(Db& db, const SupplierInput& in) {
   return db.with([&](Conn& c) -> Result<int64_t> {
-    TRY(c.exec("INSERT INTO suppliers (name, phone, email, notes) VALUES (?1, ?2, ?3, ?4)",
-               in.name, in.phone, in.email, in.notes));
+    TRY(c.exec("INSERT INTO suppliers (name, phone, email, notes) VALUES (?1, ?2, ?3, ?4)", in.name,
+               in.phone, in.email, in.notes));
     return c.last_insert_id();
   });
 }

@@ -95,8 +95,9 @@ Status insert_lines(Conn& c, int64_t po_id, const std::vector<NewPOItem>& items)
 
 // Status of the order with this id, deleted or not; none when there is no such order.
 Result<std::optional<std::string>> status_of(Conn& c, int64_t id) {
-  return c.query_opt("SELECT status FROM purchase_orders WHERE id = ?1",
-                     [](const Row& r) { return r.text(0); }, id);
+  return c.query_opt(
+      "SELECT status FROM purchase_orders WHERE id = ?1", [](const Row& r) { return r.text(0); },
+      id);
 }
 
 }  // namespace
@@ -120,8 +121,8 @@ double total(const std::vector<NewPOItem>& items) {
 }
 
 POListItem row_to_list(const Row& r) {
-  return POListItem{r.i64(0), r.i64(1),      r.opt_text(2), r.text(3),
-                    r.f64(4), r.i64(7),      r.text(5),     r.opt_text(6)};
+  return POListItem{r.i64(0), r.i64(1), r.opt_text(2), r.text(3),
+                    r.f64(4), r.i64(7), r.text(5),     r.opt_text(6)};
 }
 
 Result<std::vector<POListItem>> list(Db& db, const std::optional<std::string>& status) {
@@ -140,29 +141,35 @@ Result<std::vector<POListItem>> list(Db& db, const std::optional<std::string>& s
 
 Result<std::optional<PODetail>> get(Db& db, int64_t id) {
   return db.with([&](Conn& c) -> Result<std::optional<PODetail>> {
-    TRY_ASSIGN(auto po, c.query_opt(
-                            "SELECT po.id, po.number, po.supplier_id, s.name, s.phone, s.email, "
-                            "po.status, po.total, po.note, po.expected_at, po.received_at, "
-                            "po.created_at FROM purchase_orders po "
-                            "LEFT JOIN suppliers s ON s.id = po.supplier_id "
-                            "WHERE po.id = ?1 AND po.deleted_at IS NULL",
-                            [](const Row& r) {
-                              return PODetail{r.i64(0),      r.i64(1),      r.opt_i64(2),
-                                              r.opt_text(3), r.opt_text(4), r.opt_text(5),
-                                              r.text(6),     r.f64(7),      r.opt_text(8),
-                                              r.opt_text(9), r.opt_text(10), r.text(11),
-                                              {}};
-                            },
-                            id));
+    TRY_ASSIGN(
+        auto po,
+        c.query_opt(
+            "SELECT po.id, po.number, po.supplier_id, s.name, s.phone, s.email, "
+            "po.status, po.total, po.note, po.expected_at, po.received_at, "
+            "po.created_at FROM purchase_orders po "
+            "LEFT JOIN suppliers s ON s.id = po.supplier_id "
+            "WHERE po.id = ?1 AND po.deleted_at IS NULL",
+            [](const Row& r) {
+              return PODetail{
+                  r.i64(0),  r.i64(1), r.opt_i64(2),  r.opt_text(3), r.opt_text(4),  r.opt_text(5),
+                  r.text(6), r.f64(7), r.opt_text(8), r.opt_text(9), r.opt_text(10), r.text(11),
+                  {}};
+            },
+            id));
     if (!po) return std::nullopt;
-    TRY_ASSIGN(po->items,
-               c.query("SELECT id, product_id, description, qty, unit_cost, qty_received "
-                       "FROM purchase_order_items WHERE po_id = ?1 ORDER BY sort_order, id",
-                       [](const Row& r) {
-                         return POItem{r.i64(0), r.opt_i64(1), r.text(2), r.f64(3),
-                                       r.f64(4), r.f64(5),     round_cents(r.f64(3) * r.f64(4))};
-                       },
-                       id));
+    TRY_ASSIGN(po->items, c.query(
+                              "SELECT id, product_id, description, qty, unit_cost, qty_received "
+                              "FROM purchase_order_items WHERE po_id = ?1 ORDER BY sort_order, id",
+                              [](const Row& r) {
+                                return POItem{r.i64(0),
+                                              r.opt_i64(1),
+                                              r.text(2),
+                                              r.f64(3),
+                                              r.f64(4),
+                                              r.f64(5),
+                                              round_cents(r.f64(3) * r.f64(4))};
+                              },
+                              id));
     return po;
   });
 }
@@ -193,9 +200,10 @@ Status update(Db& db, int64_t id, const NewPO& po) {
     TRY_ASSIGN(auto status, status_of(c, id));
     if (status && *status != "draft") return fail("Only a draft purchase order can be edited.");
     TRY_ASSIGN(bool received_any,
-               c.query_one("SELECT EXISTS (SELECT 1 FROM purchase_order_items WHERE po_id = ?1 "
-                           "AND qty_received > 0)",
-                           [](const Row& r) { return r.flag(0); }, id));
+               c.query_one(
+                   "SELECT EXISTS (SELECT 1 FROM purchase_order_items WHERE po_id = ?1 "
+                   "AND qty_received > 0)",
+                   [](const Row& r) { return r.flag(0); }, id));
     if (received_any)
       return fail("This purchase order has already received goods, so it can't be edited.");
     TRY(c.exec(
@@ -228,15 +236,16 @@ Status set_status(Db& db, int64_t id, const std::string& status) {
 Status cancel(Db& db, int64_t id) {
   return db.with([&](Conn& c) -> Status {
     TRY_ASSIGN(std::string status,
-               c.query_one("SELECT status FROM purchase_orders WHERE id = ?1 AND deleted_at IS NULL",
-                           [](const Row& r) { return r.text(0); }, id));
+               c.query_one(
+                   "SELECT status FROM purchase_orders WHERE id = ?1 AND deleted_at IS NULL",
+                   [](const Row& r) { return r.text(0); }, id));
     if (status == "cancelled") return {};
     if (status == "received")
       return fail("A received purchase order can't be cancelled - its stock is already booked in.");
-    TRY(c.exec(
-        "UPDATE purchase_orders SET status = 'cancelled', updated_at = datetime('now') "
-        "WHERE id = ?1",
-        id));
+    TRY(
+        c.exec("UPDATE purchase_orders SET status = 'cancelled', updated_at = datetime('now') "
+               "WHERE id = ?1",
+               id));
     return {};
   });
 }

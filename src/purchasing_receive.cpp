@@ -18,8 +18,12 @@ OrderLine row_to_order_line(const Row& r) {
 
 Result<std::vector<ReceiveLine>> receive(Db& db, int64_t id) {
   return db.with([&](Conn& c) {
-    return c.query(sql::kOutstanding,
-                   [](const Row& r) { return ReceiveLine{r.i64(0), r.f64(1)}; }, id);
+    return c.query(
+        sql::kOutstanding,
+        [](const Row& r) {
+          return ReceiveLine{r.i64(0), r.f64(1)};
+        },
+        id);
   });
 }
 
@@ -29,7 +33,8 @@ Status receive_items(Db& db, int64_t id, const std::vector<ReceiveLine>& lines,
     // One receipt is booked whole or not at all.
     TRY_ASSIGN(Tx tx, Tx::begin(c));
     TRY_ASSIGN(std::string status,
-               c.query_one(sql::kLiveStatus, [](const Row& r) { return r.text(0); }, id));
+               c.query_one(
+                   sql::kLiveStatus, [](const Row& r) { return r.text(0); }, id));
     if (status == "cancelled") return fail("A cancelled order can't be received.");
     for (const auto& l : lines) {
       if (!(l.qty > 0)) continue;
@@ -41,15 +46,14 @@ Status receive_items(Db& db, int64_t id, const std::vector<ReceiveLine>& lines,
       if (line.product_id) {
         if (line.track_stock)
           TRY(inventory::book_stock(c, StockMove{*line.product_id, take, "receive",
-                                                 "purchase_order", id, std::nullopt,
-                                                 employee_id}));
+                                                 "purchase_order", id, std::nullopt, employee_id}));
         // The latest receipt's price is what the goods cost now, tracked or not.
         if (line.unit_cost > 0) TRY(c.exec(sql::kSetCost, *line.product_id, line.unit_cost));
       }
       TRY(c.exec(sql::kAddReceived, l.item_id, take));
     }
-    TRY_ASSIGN(double remaining,
-               c.query_one(sql::kRemaining, [](const Row& r) { return r.f64(0); }, id));
+    TRY_ASSIGN(double remaining, c.query_one(
+                                     sql::kRemaining, [](const Row& r) { return r.f64(0); }, id));
     if (remaining <= kReceivedTolerance)
       TRY(c.exec(sql::kMarkReceived, id));
     else

@@ -77,13 +77,13 @@ TEST(Products, ListFiltersByTextCategoryAndArchive) {
             (V{"Adapter", "Battery pack", "Case_blue"}));
   EXPECT_EQ(names({{"includeArchived", true}}),
             (V{"Adapter", "Battery pack", "Case_blue", "Zinc cable"}));
-  EXPECT_EQ(names({{"query", "bat"}}), (V{"Battery pack"}));      // SKU and name, any case
-  EXPECT_EQ(names({{"query", "012"}}), (V{"Adapter"}));           // barcode
+  EXPECT_EQ(names({{"query", "bat"}}), (V{"Battery pack"}));  // SKU and name, any case
+  EXPECT_EQ(names({{"query", "012"}}), (V{"Adapter"}));       // barcode
   EXPECT_EQ(names({{"query", "%"}}), (V{"Adapter", "Battery pack", "Case_blue"}));
-  EXPECT_EQ(names({{"query", " "}}), (V{"Battery pack"}));        // not trimmed
-  EXPECT_EQ(names({{"query", "e_b"}}), (V{"Case_blue"}));         // "_" is a wildcard
+  EXPECT_EQ(names({{"query", " "}}), (V{"Battery pack"}));  // not trimmed
+  EXPECT_EQ(names({{"query", "e_b"}}), (V{"Case_blue"}));   // "_" is a wildcard
   EXPECT_EQ(names({{"category", "Power"}}), (V{"Adapter", "Battery pack"}));
-  EXPECT_EQ(names({{"category", "power"}}), V{});                 // exact match
+  EXPECT_EQ(names({{"category", "power"}}), V{});  // exact match
   EXPECT_EQ(names({{"category", "Power"}, {"query", "50"}}), (V{"Adapter"}));
   EXPECT_EQ(names({{"category", "Power"}, {"query", "zz"}}), V{});
   EXPECT_EQ(names({{"category", "Legacy"}, {"includeArchived", true}}), (V{"Zinc cable"}));
@@ -115,13 +115,17 @@ TEST(Products, CodeRule) {
     json codes;
     const char* error;  // empty: accepted
   } cases[] = {
-      {"SKU equal to another SKU in other case", {{"sku", "abc-1"}},
+      {"SKU equal to another SKU in other case",
+       {{"sku", "abc-1"}},
        "That SKU (abc-1) is already used by \"Alpha\"."},
-      {"SKU equal to another's barcode", {{"sku", "111"}},
+      {"SKU equal to another's barcode",
+       {{"sku", "111"}},
        "That SKU (111) is already used by \"Alpha\"."},
-      {"barcode trimmed before the check", {{"barcode", "  ABC-1\t"}},
+      {"barcode trimmed before the check",
+       {{"barcode", "  ABC-1\t"}},
        "That barcode (ABC-1) is already used by \"Alpha\"."},
-      {"SKU checked before barcode", {{"sku", "111"}, {"barcode", "ABC-1"}},
+      {"SKU checked before barcode",
+       {{"sku", "111"}, {"barcode", "ABC-1"}},
        "That SKU (111) is already used by \"Alpha\"."},
       {"code of an archived product", {{"sku", "OLD-9"}}, ""},
       {"blank SKU is no code", {{"sku", "   "}, {"barcode", ""}}, ""},
@@ -130,8 +134,9 @@ TEST(Products, CodeRule) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    json input = {{"name", "New"}, {"kind", "product"}, {"cost", 0},          {"price", 0},
-                  {"taxable", true}, {"track_stock", false}, {"stock_qty", 0}, {"reorder_level", 0}};
+    json input = {{"name", "New"},  {"kind", "product"}, {"cost", 0},
+                  {"price", 0},     {"taxable", true},   {"track_stock", false},
+                  {"stock_qty", 0}, {"reorder_level", 0}};
     input.update(c.codes);
     auto r = shop.call("create_product", {{"input", input}});
     if (*c.error) {
@@ -145,9 +150,9 @@ TEST(Products, CodeRule) {
 
   // Editing keeps its own codes; taking another's is refused.
   int64_t beta = shop.product("Beta", {{"sku", "B-2"}});
-  json edit = {{"sku", "B-2"},  {"name", "Beta 2"},       {"kind", "part"},    {"cost", 1},
-               {"price", 2},    {"taxable", true},       {"track_stock", true}, {"stock_qty", 0},
-               {"reorder_level", 0}};
+  json edit = {{"sku", "B-2"},        {"name", "Beta 2"}, {"kind", "part"},
+               {"cost", 1},           {"price", 2},       {"taxable", true},
+               {"track_stock", true}, {"stock_qty", 0},   {"reorder_level", 0}};
   shop.ok("update_product", {{"id", beta}, {"input", edit}});
   edit["barcode"] = "ABC-1";
   EXPECT_EQ(shop.err("update_product", {{"id", beta}, {"input", edit}}),
@@ -171,15 +176,16 @@ TEST(Products, ArchiveAndRestoreAreAudited) {
   EXPECT_EQ(shop.ok("get_product", {{"id", id}})["name"], "Cable");
   EXPECT_EQ(shop.value("SELECT group_concat(action || ':' || entity || ':' || entity_id || ':' || "
                        "detail, ',') FROM audit_log"),
-            "archive_product:product:" + std::to_string(id) + ":,restore_product:product:" +
-                std::to_string(id) + ":");
+            "archive_product:product:" + std::to_string(id) +
+                ":,restore_product:product:" + std::to_string(id) + ":");
 }
 
 TEST(Products, UpdateNeverChangesStock) {
   Stockroom shop;
   int64_t id = shop.product("Fan", {{"stock_qty", 4}});
-  json input = {{"name", "Fan 2"}, {"kind", "part"},       {"cost", 3},      {"price", 9},
-                {"taxable", false}, {"track_stock", false}, {"stock_qty", 99}, {"reorder_level", 1}};
+  json input = {{"name", "Fan 2"}, {"kind", "part"},    {"cost", 3},
+                {"price", 9},      {"taxable", false},  {"track_stock", false},
+                {"stock_qty", 99}, {"reorder_level", 1}};
   shop.ok("update_product", {{"id", id}, {"input", input}});
   auto p = shop.ok("get_product", {{"id", id}});
   EXPECT_EQ(p["stock_qty"], 4);
@@ -201,8 +207,9 @@ TEST(Stock, EveryWriterKeepsStockEqualToItsLedgerRows) {
   Stockroom shop;
   int64_t p = shop.product("Widget", {{"stock_qty", 5}});
   json po = {{"supplier_id", 1},
-             {"items", {{{"product_id", p}, {"description", "Widget"}, {"qty", 4}, {"unit_cost", 2}},
-                        {{"product_id", p}, {"description", "Widget"}, {"qty", 6}, {"unit_cost", 2}}}}};
+             {"items",
+              {{{"product_id", p}, {"description", "Widget"}, {"qty", 4}, {"unit_cost", 2}},
+               {{"product_id", p}, {"description", "Widget"}, {"qty", 6}, {"unit_cost", 2}}}}};
   int64_t whole = shop.ok("create_purchase_order", {{"po", po}});
   int64_t part = shop.ok("create_purchase_order", {{"po", po}});
   auto part_lines = shop.ok("get_purchase_order", {{"id", part}})["items"];
@@ -212,17 +219,28 @@ TEST(Stock, EveryWriterKeepsStockEqualToItsLedgerRows) {
     std::function<void()> run;
     double change;
   } writers[] = {
-      {"adjust", [&] { shop.ok("adjust_stock", {{"productId", p}, {"delta", 3}, {"reason", "adjust"}}); }, 3},
+      {"adjust",
+       [&] {
+         shop.ok("adjust_stock", {{"productId", p}, {"delta", 3}, {"reason", "adjust"}});
+       },
+       3},
       {"stocktake",
-       [&] { shop.ok("adjust_stock", {{"productId", p}, {"delta", -10}, {"reason", "stocktake"}}); },
+       [&] {
+         shop.ok("adjust_stock", {{"productId", p}, {"delta", -10}, {"reason", "stocktake"}});
+       },
        -10},
-      {"receive whole", [&] { shop.ok("receive_purchase_order", {{"id", whole}}); }, 10},
+      {"receive whole",
+       [&] {
+         shop.ok("receive_purchase_order", {{"id", whole}});
+       },
+       10},
       {"receive part",
        [&] {
          shop.ok("receive_purchase_order_items",
                  {{"id", part},
-                  {"lines", {{{"item_id", part_lines[0]["id"]}, {"qty", 1.5}},
-                             {{"item_id", part_lines[1]["id"]}, {"qty", 2}}}}});
+                  {"lines",
+                   {{{"item_id", part_lines[0]["id"]}, {"qty", 1.5}},
+                    {{"item_id", part_lines[1]["id"]}, {"qty", 2}}}}});
        },
        3.5},
   };
@@ -247,7 +265,7 @@ TEST(Stock, ALedgerFailureLeavesNothingBehind) {
   shop.sql(
       "CREATE TRIGGER no_ledger BEFORE INSERT ON stock_ledger "
       "BEGIN SELECT RAISE(ABORT, 'ledger is full'); END;");
-  json input = {{"name", "Gadget"}, {"kind", "product"}, {"cost", 0},       {"price", 0},
+  json input = {{"name", "Gadget"}, {"kind", "product"},   {"cost", 0},      {"price", 0},
                 {"taxable", true},  {"track_stock", true}, {"stock_qty", 5}, {"reorder_level", 0}};
   EXPECT_EQ(shop.err("create_product", {{"input", input}}), "database error: ledger is full");
   EXPECT_EQ(shop.count("products WHERE name = 'Gadget'"), 0);
@@ -270,10 +288,10 @@ TEST(Stock, AdjustStock) {
   // The reply: the stock afterwards, or the error text.
   auto adjust = [&](int64_t id, double delta, json reason, json note = nullptr) -> json {
     auto r = shop.call("adjust_stock", {{"productId", id},
-                                      {"delta", delta},
-                                      {"reason", reason},
-                                      {"note", note},
-                                      {"employeeId", 1}});
+                                        {"delta", delta},
+                                        {"reason", reason},
+                                        {"note", note},
+                                        {"employeeId", 1}});
     return r.ok ? json::parse(r.body) : json(r.body);
   };
   shop.sign_in_as(2, "technician");
@@ -321,9 +339,9 @@ TEST(Inventory, AccessRules) {
     SCOPED_TRACE(w.cmd);
     auto args = w.args;
     if (args.contains("input") && args["input"].empty())
-      args["input"] = {{"name", "x"}, {"kind", "part"}, {"cost", 0}, {"price", 0},
-                       {"taxable", true}, {"track_stock", true}, {"stock_qty", 0},
-                       {"reorder_level", 0}};
+      args["input"] = {{"name", "x"},    {"kind", "part"},    {"cost", 0},
+                       {"price", 0},     {"taxable", true},   {"track_stock", true},
+                       {"stock_qty", 0}, {"reorder_level", 0}};
     EXPECT_EQ(shop.err(w.cmd, args), "Not signed in.");
     shop.sign_in_as(2, "technician", {{"inventory", false}});
     EXPECT_EQ(shop.err(w.cmd, args), "You don't have access to inventory.");
@@ -345,7 +363,8 @@ TEST(Inventory, AccessRules) {
 
 TEST(Suppliers, StoredAsSentAndDeletedSoftly) {
   Stockroom shop;
-  shop.ok("create_supplier", {{"input", {{"name", "Parts Direct"}, {"phone", ""}, {"notes", " x "}}}});
+  shop.ok("create_supplier",
+          {{"input", {{"name", "Parts Direct"}, {"phone", ""}, {"notes", " x "}}}});
   auto list = shop.ok("list_suppliers");
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0], (json{{"id", 1},

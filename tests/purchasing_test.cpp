@@ -7,7 +7,9 @@ namespace corvane::test {
 namespace {
 
 json line(json product_id, const char* description, double qty, double unit_cost) {
-  return {{"product_id", product_id}, {"description", description}, {"qty", qty},
+  return {{"product_id", product_id},
+          {"description", description},
+          {"qty", qty},
           {"unit_cost", unit_cost}};
 }
 
@@ -26,7 +28,8 @@ struct Orders : Stockroom {
 
 TEST(PurchaseOrders, NumbersTotalsAndLines) {
   Orders shop;
-  int64_t first = shop.create({line(nullptr, "Half cent", 1, 0.005), line(nullptr, "Half cent", 1, 0.005)});
+  int64_t first =
+      shop.create({line(nullptr, "Half cent", 1, 0.005), line(nullptr, "Half cent", 1, 0.005)});
   auto po = shop.get(first);
   EXPECT_EQ(po["number"], 1001);
   EXPECT_EQ(po["status"], "draft");
@@ -84,12 +87,13 @@ TEST(PurchaseOrders, ListAndDetail) {
     return out;
   };
   using V = std::vector<int64_t>;
-  for (json all : {json(nullptr), json(""), json("all")}) EXPECT_EQ(numbers(all), (V{1003, 1002, 1001}));
+  for (json all : {json(nullptr), json(""), json("all")})
+    EXPECT_EQ(numbers(all), (V{1003, 1002, 1001}));
   EXPECT_EQ(numbers("cancelled"), V{1002});
   EXPECT_EQ(shop.ok("list_purchase_orders").size(), 3u);
 
   auto list = shop.ok("list_purchase_orders");
-  EXPECT_EQ(list[2]["item_count"], 2);  // lines, not units
+  EXPECT_EQ(list[2]["item_count"], 2);                 // lines, not units
   EXPECT_EQ(list[1]["supplier_name"], "Screens Ltd");  // deleted supplier still named
   EXPECT_TRUE(list[0]["supplier_name"].is_null());
   std::vector<std::string> keys;
@@ -127,8 +131,9 @@ TEST(PurchaseOrders, CancelAndDeleteRefusals) {
   shop.ok("cancel_purchase_order", {{"id", draft}});
   shop.sql("UPDATE purchase_orders SET updated_at = '2001-01-01 00:00:00'");
   shop.ok("cancel_purchase_order", {{"id", draft}});  // already cancelled: nothing written
-  EXPECT_EQ(shop.value("SELECT updated_at FROM purchase_orders WHERE id = " + std::to_string(draft)),
-            "2001-01-01 00:00:00");
+  EXPECT_EQ(
+      shop.value("SELECT updated_at FROM purchase_orders WHERE id = " + std::to_string(draft)),
+      "2001-01-01 00:00:00");
   shop.ok("delete_purchase_order", {{"id", draft}});
   shop.ok("delete_purchase_order", {{"id", draft}});  // again: a new time
   EXPECT_EQ(shop.err("cancel_purchase_order", {{"id", draft}}),
@@ -180,15 +185,18 @@ TEST(PurchaseOrders, StatusAndEditRules) {
 
   // A draft is edited whole; setting it received by hand books nothing.
   int64_t draft = shop.create(items);
-  shop.ok("update_purchase_order",
-          {{"id", draft},
-           {"po", {{"supplier_id", 2}, {"employee_id", 2}, {"items", {line(nullptr, "Glue", 3, 0.333)}}}}});
+  shop.ok(
+      "update_purchase_order",
+      {{"id", draft},
+       {"po",
+        {{"supplier_id", 2}, {"employee_id", 2}, {"items", {line(nullptr, "Glue", 3, 0.333)}}}}});
   auto edited = shop.get(draft);
   EXPECT_EQ(edited["supplier_id"], 2);
   EXPECT_EQ(edited["total"], 1.0);
   EXPECT_EQ(edited["items"].size(), 1u);
-  EXPECT_EQ(shop.value("SELECT employee_id FROM purchase_orders WHERE id = " + std::to_string(draft)),
-            "1");
+  EXPECT_EQ(
+      shop.value("SELECT employee_id FROM purchase_orders WHERE id = " + std::to_string(draft)),
+      "1");
   shop.ok("set_purchase_order_status", {{"id", draft}, {"status", "received"}});
   EXPECT_EQ(shop.value("SELECT IFNULL(received_at, 'none') FROM purchase_orders WHERE id = " +
                        std::to_string(draft)),
@@ -206,7 +214,8 @@ TEST(PurchaseOrders, StatusAndEditRules) {
 TEST(Receiving, StepsOnOneOrder) {
   Orders shop;
   int64_t widget = shop.product("Widget", {{"cost", 1.0}});
-  int64_t service = shop.product("Labour", {{"kind", "service"}, {"track_stock", false}, {"cost", 9.0}});
+  int64_t service =
+      shop.product("Labour", {{"kind", "service"}, {"track_stock", false}, {"cost", 9.0}});
   int64_t gizmo = shop.product("Gizmo", {{"cost", 4.0}});
   shop.ok("set_product_archived", {{"id", gizmo}, {"archived", true}});
   int64_t po = shop.create({line(widget, "Widget", 5, 2.5), line(service, "Fitting", 1, 40),
@@ -227,14 +236,22 @@ TEST(Receiving, StepsOnOneOrder) {
       {"partial", {rcv(id(0), 3)}, "", {3, 0, 0, 0}, "ordered"},
       {"capped at what is outstanding", {rcv(id(0), 10)}, "", {5, 0, 0, 0}, "ordered"},
       {"same line twice", {rcv(id(2), 1), rcv(id(2), 5)}, "", {5, 0, 2, 0}, "ordered"},
-      {"foreign line with qty 0 is skipped", {rcv(foreign, 0), rcv(999, -1)}, "", {5, 0, 2, 0},
+      {"foreign line with qty 0 is skipped",
+       {rcv(foreign, 0), rcv(999, -1)},
+       "",
+       {5, 0, 2, 0},
        "ordered"},
       {"foreign line with qty > 0 undoes the whole receipt",
-       {rcv(id(1), 1), rcv(foreign, 1)}, "database error: Query returned no rows", {5, 0, 2, 0},
+       {rcv(id(1), 1), rcv(foreign, 1)},
+       "database error: Query returned no rows",
+       {5, 0, 2, 0},
        "ordered"},
       {"untracked product", {rcv(id(1), 1)}, "", {5, 1, 2, 0}, "ordered"},
-      {"within the tolerance counts as received", {rcv(id(3), 0.99995)}, "",
-       {5, 1, 2, 0.99995}, "received"},
+      {"within the tolerance counts as received",
+       {rcv(id(3), 0.99995)},
+       "",
+       {5, 1, 2, 0.99995},
+       "received"},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.what);
@@ -244,7 +261,8 @@ TEST(Receiving, StepsOnOneOrder) {
     else
       EXPECT_TRUE(r.ok) << r.body;
     auto got = shop.get(po);
-    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(got["items"][i]["qty_received"].get<double>(), s.received[i]);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_DOUBLE_EQ(got["items"][i]["qty_received"].get<double>(), s.received[i]);
     EXPECT_EQ(got["status"], s.status);
     EXPECT_DOUBLE_EQ(shop.stock(widget), s.received[0]);
     EXPECT_DOUBLE_EQ(shop.ledger_sum(widget), s.received[0]);
@@ -261,7 +279,8 @@ TEST(Receiving, StepsOnOneOrder) {
             "2001-01-01 00:00:00");
   EXPECT_EQ(shop.value("SELECT group_concat(delta || reason || ref_type || ref_id || "
                        "IFNULL(note, '-') || employee_id, ',') FROM stock_ledger WHERE "
-                       "product_id = " + std::to_string(widget)),
+                       "product_id = " +
+                       std::to_string(widget)),
             "3.0receivepurchase_order" + std::to_string(po) + "-1,2.0receivepurchase_order" +
                 std::to_string(po) + "-1");
   // Positive unit costs replace the product's cost, tracked or not; a cost of 0 leaves it.
@@ -283,8 +302,9 @@ TEST(Receiving, ReceiveAllAndRefusals) {
   EXPECT_EQ(got["status"], "received");
   EXPECT_FALSE(got["received_at"].is_null());
   EXPECT_EQ(shop.stock(widget), 5);
-  EXPECT_EQ(shop.value("SELECT group_concat(employee_id) FROM stock_ledger WHERE reason = 'receive'"),
-            "2,2");
+  EXPECT_EQ(
+      shop.value("SELECT group_concat(employee_id) FROM stock_ledger WHERE reason = 'receive'"),
+      "2,2");
 
   // An empty receipt moves a draft with outstanding lines to ordered and books nothing.
   int64_t draft = shop.create({line(widget, "Widget", 1, 2)});

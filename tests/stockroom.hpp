@@ -14,10 +14,10 @@ struct Stockroom : RepairShop {
 
   // A tracked product with no stock; `extra` overrides members of the input.
   int64_t product(const std::string& name, json extra = json::object()) {
-    json input = {{"sku", nullptr},       {"barcode", nullptr},   {"name", name},
-                  {"description", nullptr}, {"kind", "part"},      {"cost", 1.0},
-                  {"price", 2.0},         {"taxable", true},      {"track_stock", true},
-                  {"stock_qty", 0},       {"reorder_level", 0},   {"supplier_id", nullptr},
+    json input = {{"sku", nullptr},         {"barcode", nullptr}, {"name", name},
+                  {"description", nullptr}, {"kind", "part"},     {"cost", 1.0},
+                  {"price", 2.0},           {"taxable", true},    {"track_stock", true},
+                  {"stock_qty", 0},         {"reorder_level", 0}, {"supplier_id", nullptr},
                   {"category", nullptr}};
     input.update(extra);
     json id = ok("create_product", {{"input", input}});
