@@ -150,49 +150,23 @@ struct Bench {
 Bench g;
 
 void run_command(benchmark::State& st, const char* name, const json& args) {
-  for (auto _ : st) {
-    auto r = dispatch(*g.app, name, args);
-    if (!r || !r->ok) {
-      st.SkipWithError(r ? r->body.c_str() : "no such command");
-      return;
-    }
-    benchmark::DoNotOptimize(r->body.data());
-  }
+  bench::run_command(st, *g.app, name, args);
 }
 
-// The statement prepared (from the connection's cache), bound and stepped, each row read
-// into its record; no JSON.
-template <class Map>
-Result<size_t> raw_rows(Conn& c, std::string_view text, const std::vector<std::string>& params,
-                        Map map) {
-  TRY_ASSIGN(Stmt s, c.prepare(text));
-  for (size_t i = 0; i < params.size(); ++i) TRY(s.bind(static_cast<int>(i + 1), params[i]));
-  return bench::read_rows(s, map);
-}
+using bench::raw_rows;
 
 void raw_list(benchmark::State& st, std::optional<std::string> filter,
               std::optional<std::string> search) {
   auto q = tickets::sql::list_query(filter, search);
-  size_t rows = 0;
-  for (auto _ : st) {
-    auto n = g.app->database().with(
-        [&](Conn& c) { return raw_rows(c, q.text, q.params, tickets::row_to_list_item); });
-    if (!n) return st.SkipWithError(n.error().text().c_str());
-    rows = *n;
-  }
-  st.counters["rows"] = static_cast<double>(rows);
+  bench::run_raw_list(st, g.app->database(), q.text, q.params, tickets::row_to_list_item);
 }
 
 // A spread of live and deleted ticket ids, the same for both ways.
 int64_t ticket_id_at(int64_t i) { return 1 + (i * 7919) % kTickets; }
 
 void cmd_get(benchmark::State& st) {
-  int64_t i = 0;
-  for (auto _ : st) {
-    auto r = dispatch(*g.app, "get_ticket", json{{"id", ticket_id_at(i++)}});
-    if (!r || !r->ok) return st.SkipWithError("get_ticket failed");
-    benchmark::DoNotOptimize(r->body.data());
-  }
+  bench::run_command_with(st, *g.app, "get_ticket",
+                          [](int64_t i) { return json{{"id", ticket_id_at(i)}}; });
 }
 
 void raw_get(benchmark::State& st) {

@@ -106,6 +106,7 @@ std::vector<Command> core_commands();      // commands.cpp: start-up, settings, 
 std::vector<Command> staff_commands();     // commands_staff.cpp: staff, sign-in, backups
 std::vector<Command> customer_commands();  // commands_customers.cpp: customers, item types, assets
 std::vector<Command> ticket_commands();    // commands_tickets.cpp: tickets, signatures, attachments
+std::vector<Command> inventory_commands();  // commands_inventory.cpp: products, suppliers, orders
 std::vector<Command> scheduling_commands();  // commands_scheduling.cpp: appointments, reminders
 std::vector<Command> notify_commands();    // commands_notify.cpp: customer messaging
 
@@ -115,6 +116,12 @@ Status require_owner_or_first_run(AppState& s);
 
 namespace commands {
 Result<std::filesystem::path> app_dir(AppState& s);
+
+// The signed-in employee acts; the id the page sends counts only when nobody is signed in.
+inline std::optional<int64_t> acting_employee(AppState& s, std::optional<int64_t> sent) {
+  if (auto id = s.session.current_id()) return id;
+  return sent;
+}
 }
 
 }  // namespace corvane

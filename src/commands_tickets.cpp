@@ -11,12 +11,6 @@ namespace {
 
 constexpr const char* kRepairs = "repairs";
 
-// The signed-in employee acts; the id the page sends counts only when nobody is signed in.
-std::optional<int64_t> acting_employee(AppState& s, std::optional<int64_t> sent) {
-  if (auto id = s.session.current_id()) return id;
-  return sent;
-}
-
 }  // namespace
 
 // ---- tickets: writing -----------------------------------------------------------------

@@ -166,5 +166,23 @@ ojson encode(const T& v) {
   }
 }
 
+// Reply objects are appended member by member: the initializer-list form builds a
+// two-element array for every member first, which is most of the cost of a long list.
+//   codec::Members(j, 3).add("id", t.id).add("name", t.name).add("note", t.note);
+class Members {
+ public:
+  Members(ojson& j, size_t count) : o_((j = ojson::object()).get_ref<ojson::object_t&>()) {
+    o_.reserve(count);
+  }
+  template <class T>
+  Members& add(const char* key, const T& v) {
+    o_.emplace_back(key, encode(v));
+    return *this;
+  }
+
+ private:
+  ojson::object_t& o_;
+};
+
 }  // namespace codec
 }  // namespace corvane

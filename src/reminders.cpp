@@ -1,6 +1,6 @@
 #include "reminders.hpp"
 
-#include "reply_members.hpp"
+#include "json.hpp"
 
 namespace corvane {
 

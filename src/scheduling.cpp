@@ -1,6 +1,6 @@
 #include "scheduling.hpp"
 
-#include "reply_members.hpp"
+#include "json.hpp"
 #include "tickets.hpp"
 
 namespace corvane {

@@ -1,6 +1,6 @@
 // The reading side of tickets: lists, one ticket with its timeline, statuses, dashboard counts.
 #include "assets.hpp"
-#include "reply_members.hpp"
+#include "json.hpp"
 #include "text.hpp"
 #include "tickets.hpp"
 #include "tickets_sql.hpp"
