@@ -104,6 +104,7 @@ std::vector<Command> core_commands();      // commands.cpp: start-up, settings, 
 std::vector<Command> staff_commands();     // commands_staff.cpp: staff, sign-in, backups
 std::vector<Command> customer_commands();  // commands_customers.cpp: customers, item types, assets
 std::vector<Command> ticket_commands();    // commands_tickets.cpp: tickets, signatures, attachments
+std::vector<Command> sale_commands();      // commands_sales.cpp: sales, documents, templates
 
 // Owner check with the first-run exception: passes for a signed-in owner, or for anybody while
 // no employee exists that is not deleted.
@@ -111,6 +112,9 @@ Status require_owner_or_first_run(AppState& s);
 
 namespace commands {
 Result<std::filesystem::path> app_dir(AppState& s);
+// The area of the stored document's kind; a missing or deleted document fails before any
+// permission is looked at.
+Status require_document_area(AppState& s, int64_t id);
 }
 
 }  // namespace corvane

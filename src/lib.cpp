@@ -17,7 +17,8 @@ uint64_t elapsed_ms(std::chrono::steady_clock::duration d) {
 const std::unordered_map<std::string_view, Command>& table() {
   static const auto* t = [] {
     auto* m = new std::unordered_map<std::string_view, Command>();
-    for (auto* group : {&core_commands, &staff_commands, &customer_commands, &ticket_commands}) {
+    for (auto* group : {&core_commands, &staff_commands, &customer_commands, &ticket_commands,
+                        &sale_commands}) {
       for (auto& c : group()) m->emplace(c.name, std::move(c));
     }
     return m;

@@ -38,19 +38,24 @@ Result<std::string> initial_status(Conn& c) {
 
 }  // namespace
 
+Result<int64_t> create_in(Conn& c, const NewTicket& in) {
+  TRY_ASSIGN(int64_t number, db::next_number(c, "ticket_number", "tickets"));
+  TRY_ASSIGN(std::string status, initial_status(c));
+  // The table's CHECK constraint is the judge of the priority word.
+  std::string priority = in.priority.value_or("normal");
+  TRY(c.exec(sql::kInsertTicket, number, in.customer_id, in.asset_id, status, priority,
+             in.reported_fault, in.promised_at, in.assigned_employee_id, in.created_by));
+  int64_t id = c.last_insert_id();
+  TRY(c.exec(sql::kInsertCreatedEvent, id, in.created_by, status));
+  return id;
+}
+
 Result<int64_t> create(Db& db, const NewTicket& in) {
   return db.with([&](Conn& c) -> Result<int64_t> {
     // Any failure below drops the transaction, so the counter, the ticket and its event are
     // undone together and the next ticket gets the same number.
     TRY_ASSIGN(Tx tx, Tx::begin(c));
-    TRY_ASSIGN(int64_t number, db::next_number(c, "ticket_number", "tickets"));
-    TRY_ASSIGN(std::string status, initial_status(c));
-    // The table's CHECK constraint is the judge of the priority word.
-    std::string priority = in.priority.value_or("normal");
-    TRY(c.exec(sql::kInsertTicket, number, in.customer_id, in.asset_id, status, priority,
-               in.reported_fault, in.promised_at, in.assigned_employee_id, in.created_by));
-    int64_t id = c.last_insert_id();
-    TRY(c.exec(sql::kInsertCreatedEvent, id, in.created_by, status));
+    TRY_ASSIGN(int64_t id, create_in(c, in));
     TRY(tx.commit());
     return id;
   });

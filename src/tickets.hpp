@@ -106,6 +106,9 @@ namespace tickets {
 // The one way any part of the program makes a ticket: number, initial status, row and its
 // "created" event in one transaction.
 Result<int64_t> create(Db& db, const NewTicket& in);
+// The same inside the caller's open transaction, for a conversion that links the new ticket
+// in the same transaction.
+Result<int64_t> create_in(Conn& c, const NewTicket& in);
 Status update(Db& db, int64_t id, const TicketEdit& edit);
 Status set_status(Db& db, int64_t id, const std::string& status_key,
                   std::optional<int64_t> employee_id);
