@@ -7,6 +7,8 @@
 
 namespace corvane {
 
+using codec::Members;
+
 void decode_into(const json& j, NewDocumentItem& i) {
   codec::Fields f(j, "struct NewDocumentItem");
   f.req("product_id", i.product_id);
@@ -32,57 +34,63 @@ void decode_into(const json& j, NewDocument& d) {
 }
 
 void to_json(ojson& j, const DocumentListItem& d) {
-  j = ojson{{"id", d.id},
-            {"kind", d.kind},
-            {"number", d.number},
-            {"customer_name", codec::encode(d.customer_name)},
-            {"status", d.status},
-            {"total", d.total},
-            {"amount_paid", d.amount_paid},
-            {"balance", d.balance},
-            {"created_at", d.created_at},
-            {"valid_until", codec::encode(d.valid_until)},
-            {"due_at", codec::encode(d.due_at)},
-            {"ticket_id", codec::encode(d.ticket_id)}};
+  Members(j, 12)
+      .add("id", d.id)
+      .add("kind", d.kind)
+      .add("number", d.number)
+      .add("customer_name", d.customer_name)
+      .add("status", d.status)
+      .add("total", d.total)
+      .add("amount_paid", d.amount_paid)
+      .add("balance", d.balance)
+      .add("created_at", d.created_at)
+      .add("valid_until", d.valid_until)
+      .add("due_at", d.due_at)
+      .add("ticket_id", d.ticket_id);
 }
 
 void to_json(ojson& j, const DocItem& i) {
-  j = ojson{{"product_id", codec::encode(i.product_id)},
-            {"description", i.description},
-            {"kind", i.kind},
-            {"qty", i.qty},
-            {"unit_price", i.unit_price},
-            {"taxable", i.taxable},
-            {"line_total", i.line_total}};
+  Members(j, 7)
+      .add("product_id", i.product_id)
+      .add("description", i.description)
+      .add("kind", i.kind)
+      .add("qty", i.qty)
+      .add("unit_price", i.unit_price)
+      .add("taxable", i.taxable)
+      .add("line_total", i.line_total);
 }
 
 void to_json(ojson& j, const DocPayment& p) {
-  j = ojson{{"method", p.method}, {"amount", p.amount}, {"created_at", p.created_at}};
+  Members(j, 3)
+      .add("method", p.method)
+      .add("amount", p.amount)
+      .add("created_at", p.created_at);
 }
 
 void to_json(ojson& j, const DocumentDetail& d) {
-  j = ojson{{"id", d.id},
-            {"kind", d.kind},
-            {"number", d.number},
-            {"customer_id", codec::encode(d.customer_id)},
-            {"customer_name", codec::encode(d.customer_name)},
-            {"customer_phone", codec::encode(d.customer_phone)},
-            {"customer_email", codec::encode(d.customer_email)},
-            {"ticket_id", codec::encode(d.ticket_id)},
-            {"status", d.status},
-            {"subtotal", d.subtotal},
-            {"discount", d.discount},
-            {"tax", d.tax},
-            {"total", d.total},
-            {"amount_paid", d.amount_paid},
-            {"balance", d.balance},
-            {"note", codec::encode(d.note)},
-            {"valid_until", codec::encode(d.valid_until)},
-            {"due_at", codec::encode(d.due_at)},
-            {"converted_to_id", codec::encode(d.converted_to_id)},
-            {"created_at", d.created_at},
-            {"items", codec::encode(d.items)},
-            {"payments", codec::encode(d.payments)}};
+  Members(j, 22)
+      .add("id", d.id)
+      .add("kind", d.kind)
+      .add("number", d.number)
+      .add("customer_id", d.customer_id)
+      .add("customer_name", d.customer_name)
+      .add("customer_phone", d.customer_phone)
+      .add("customer_email", d.customer_email)
+      .add("ticket_id", d.ticket_id)
+      .add("status", d.status)
+      .add("subtotal", d.subtotal)
+      .add("discount", d.discount)
+      .add("tax", d.tax)
+      .add("total", d.total)
+      .add("amount_paid", d.amount_paid)
+      .add("balance", d.balance)
+      .add("note", d.note)
+      .add("valid_until", d.valid_until)
+      .add("due_at", d.due_at)
+      .add("converted_to_id", d.converted_to_id)
+      .add("created_at", d.created_at)
+      .add("items", d.items)
+      .add("payments", d.payments);
 }
 
 namespace documents {

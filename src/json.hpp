@@ -140,5 +140,23 @@ ojson encode(const T& v) {
   }
 }
 
+// Reply objects appended member by member: the initializer-list form builds a two-element
+// array for every member first, which is most of the cost of a list of a few hundred rows.
+//   Members(j, 3).add("id", r.id).add("name", r.name).add("note", r.note);
+class Members {
+ public:
+  Members(ojson& j, size_t count) : o_((j = ojson::object()).get_ref<ojson::object_t&>()) {
+    o_.reserve(count);
+  }
+  template <class T>
+  Members& add(const char* key, const T& v) {
+    o_.emplace_back(key, encode(v));
+    return *this;
+  }
+
+ private:
+  ojson::object_t& o_;
+};
+
 }  // namespace codec
 }  // namespace corvane

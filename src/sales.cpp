@@ -6,6 +6,8 @@
 
 namespace corvane {
 
+using codec::Members;
+
 void decode_into(const json& j, NewSaleItem& i) {
   codec::Fields f(j, "struct NewSaleItem");
   f.req("product_id", i.product_id);
@@ -35,47 +37,54 @@ void decode_into(const json& j, NewSale& s) {
 }
 
 void to_json(ojson& j, const SaleListItem& s) {
-  j = ojson{{"id", s.id},
-            {"number", s.number},
-            {"customer_name", codec::encode(s.customer_name)},
-            {"total", s.total},
-            {"status", s.status},
-            {"item_count", s.item_count},
-            {"created_at", s.created_at}};
+  Members(j, 7)
+      .add("id", s.id)
+      .add("number", s.number)
+      .add("customer_name", s.customer_name)
+      .add("total", s.total)
+      .add("status", s.status)
+      .add("item_count", s.item_count)
+      .add("created_at", s.created_at);
 }
 
 void to_json(ojson& j, const SaleItem& i) {
-  j = ojson{{"description", i.description},
-            {"kind", i.kind},
-            {"qty", i.qty},
-            {"unit_price", i.unit_price},
-            {"line_total", i.line_total}};
+  Members(j, 5)
+      .add("description", i.description)
+      .add("kind", i.kind)
+      .add("qty", i.qty)
+      .add("unit_price", i.unit_price)
+      .add("line_total", i.line_total);
 }
 
 void to_json(ojson& j, const SalePayment& p) {
-  j = ojson{{"method", p.method}, {"amount", p.amount}};
+  Members(j, 2)
+      .add("method", p.method)
+      .add("amount", p.amount);
 }
 
 void to_json(ojson& j, const SaleDetail& s) {
-  j = ojson{{"id", s.id},
-            {"number", s.number},
-            {"customer_id", codec::encode(s.customer_id)},
-            {"customer_name", codec::encode(s.customer_name)},
-            {"ticket_id", codec::encode(s.ticket_id)},
-            {"employee_name", codec::encode(s.employee_name)},
-            {"status", s.status},
-            {"subtotal", s.subtotal},
-            {"discount", s.discount},
-            {"tax", s.tax},
-            {"total", s.total},
-            {"note", codec::encode(s.note)},
-            {"created_at", s.created_at},
-            {"items", codec::encode(s.items)},
-            {"payments", codec::encode(s.payments)}};
+  Members(j, 15)
+      .add("id", s.id)
+      .add("number", s.number)
+      .add("customer_id", s.customer_id)
+      .add("customer_name", s.customer_name)
+      .add("ticket_id", s.ticket_id)
+      .add("employee_name", s.employee_name)
+      .add("status", s.status)
+      .add("subtotal", s.subtotal)
+      .add("discount", s.discount)
+      .add("tax", s.tax)
+      .add("total", s.total)
+      .add("note", s.note)
+      .add("created_at", s.created_at)
+      .add("items", s.items)
+      .add("payments", s.payments);
 }
 
 void to_json(ojson& j, const TodayTotals& t) {
-  j = ojson{{"total", t.total}, {"count", t.count}};
+  Members(j, 2)
+      .add("total", t.total)
+      .add("count", t.count);
 }
 
 namespace sales {

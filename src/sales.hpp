@@ -115,12 +115,13 @@ inline constexpr const char* kList =
     "(SELECT COUNT(*) FROM sale_items i WHERE i.sale_id = s.id), s.created_at "
     "FROM sales s LEFT JOIN customers c ON c.id = s.customer_id "
     "WHERE s.deleted_at IS NULL ORDER BY s.created_at DESC LIMIT ?1";
-// Today's local date as a range of stored UTC times, so the index on created_at serves.
+// Today's local date as a range of stored UTC times, so the index on created_at serves; the
+// unary plus keeps the planner off the status index, which matches nearly every sale.
 inline constexpr const char* kToday =
     "SELECT COALESCE(SUM(total), 0), COUNT(*) FROM sales "
     "WHERE created_at >= datetime(date('now', 'localtime'), 'utc') "
     "AND created_at < datetime(date('now', 'localtime', '+1 day'), 'utc') "
-    "AND status = 'completed' AND deleted_at IS NULL";
+    "AND +status = 'completed' AND deleted_at IS NULL";
 }  // namespace sql
 
 SaleListItem row_to_list_item(const Row& r);

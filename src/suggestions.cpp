@@ -8,8 +8,13 @@
 
 namespace corvane {
 
+using codec::Members;
+
 void to_json(ojson& j, const LineSuggestion& s) {
-  j = ojson{{"description", s.description}, {"unit_price", s.unit_price}, {"taxable", s.taxable}};
+  Members(j, 3)
+      .add("description", s.description)
+      .add("unit_price", s.unit_price)
+      .add("taxable", s.taxable);
 }
 
 namespace suggestions {

@@ -3,6 +3,8 @@
 
 namespace corvane {
 
+using codec::Members;
+
 void decode_into(const json& j, TemplateItem& i) {
   codec::Fields f(j, "struct TemplateItem");
   f.req("product_id", i.product_id);
@@ -14,12 +16,13 @@ void decode_into(const json& j, TemplateItem& i) {
 }
 
 void to_json(ojson& j, const TemplateItem& i) {
-  j = ojson{{"product_id", codec::encode(i.product_id)},
-            {"description", i.description},
-            {"kind", i.kind},
-            {"qty", i.qty},
-            {"unit_price", i.unit_price},
-            {"taxable", i.taxable}};
+  Members(j, 6)
+      .add("product_id", i.product_id)
+      .add("description", i.description)
+      .add("kind", i.kind)
+      .add("qty", i.qty)
+      .add("unit_price", i.unit_price)
+      .add("taxable", i.taxable);
 }
 
 void decode_into(const json& j, NewTemplate& t) {
@@ -30,18 +33,20 @@ void decode_into(const json& j, NewTemplate& t) {
 }
 
 void to_json(ojson& j, const Template& t) {
-  j = ojson{{"id", t.id},
-            {"name", t.name},
-            {"note", codec::encode(t.note)},
-            {"items", codec::encode(t.items)}};
+  Members(j, 4)
+      .add("id", t.id)
+      .add("name", t.name)
+      .add("note", t.note)
+      .add("items", t.items);
 }
 
 void to_json(ojson& j, const TemplateListItem& t) {
-  j = ojson{{"id", t.id},
-            {"name", t.name},
-            {"note", codec::encode(t.note)},
-            {"item_count", t.item_count},
-            {"total", t.total}};
+  Members(j, 5)
+      .add("id", t.id)
+      .add("name", t.name)
+      .add("note", t.note)
+      .add("item_count", t.item_count)
+      .add("total", t.total);
 }
 
 namespace templates {

@@ -6,26 +6,7 @@
 
 namespace corvane {
 
-namespace {
-
-// Reply objects are appended member by member: the initializer-list form builds a
-// two-element array for every member first, which is most of the cost of a 300-row list.
-class Members {
- public:
-  Members(ojson& j, size_t count) : o_((j = ojson::object()).get_ref<ojson::object_t&>()) {
-    o_.reserve(count);
-  }
-  template <class T>
-  Members& add(const char* key, const T& v) {
-    o_.emplace_back(key, codec::encode(v));
-    return *this;
-  }
-
- private:
-  ojson::object_t& o_;
-};
-
-}  // namespace
+using codec::Members;
 
 void to_json(ojson& j, const TicketStatus& s) {
   j = ojson{{"key", s.key},
