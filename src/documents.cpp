@@ -9,16 +9,6 @@ namespace corvane {
 
 using codec::Members;
 
-void decode_into(const json& j, NewDocumentItem& i) {
-  codec::Fields f(j, "struct NewDocumentItem");
-  f.req("product_id", i.product_id);
-  f.req("description", i.description);
-  f.req("kind", i.kind);
-  f.req("qty", i.qty);
-  f.req("unit_price", i.unit_price);
-  f.req("taxable", i.taxable);
-}
-
 void decode_into(const json& j, NewDocument& d) {
   codec::Fields f(j, "struct NewDocument");
   f.req("kind", d.kind);

@@ -8,18 +8,11 @@
 
 #include "db.hpp"
 #include "json.hpp"
+#include "line_items.hpp"
 
 namespace corvane {
 
-struct NewDocumentItem {
-  std::optional<int64_t> product_id;
-  std::string description;
-  std::string kind;
-  double qty = 0;
-  double unit_price = 0;
-  bool taxable = false;
-};
-void decode_into(const json& j, NewDocumentItem& i);
+using NewDocumentItem = NewLineItem;
 
 struct NewDocument {
   std::string kind;

@@ -8,16 +8,6 @@ namespace corvane {
 
 using codec::Members;
 
-void decode_into(const json& j, NewSaleItem& i) {
-  codec::Fields f(j, "struct NewSaleItem");
-  f.req("product_id", i.product_id);
-  f.req("description", i.description);
-  f.req("kind", i.kind);
-  f.req("qty", i.qty);
-  f.req("unit_price", i.unit_price);
-  f.req("taxable", i.taxable);
-}
-
 void decode_into(const json& j, NewPayment& p) {
   codec::Fields f(j, "struct NewPayment");
   f.req("method", p.method);

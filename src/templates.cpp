@@ -5,26 +5,6 @@ namespace corvane {
 
 using codec::Members;
 
-void decode_into(const json& j, TemplateItem& i) {
-  codec::Fields f(j, "struct TemplateItem");
-  f.req("product_id", i.product_id);
-  f.req("description", i.description);
-  f.req("kind", i.kind);
-  f.req("qty", i.qty);
-  f.req("unit_price", i.unit_price);
-  f.req("taxable", i.taxable);
-}
-
-void to_json(ojson& j, const TemplateItem& i) {
-  Members(j, 6)
-      .add("product_id", i.product_id)
-      .add("description", i.description)
-      .add("kind", i.kind)
-      .add("qty", i.qty)
-      .add("unit_price", i.unit_price)
-      .add("taxable", i.taxable);
-}
-
 void decode_into(const json& j, NewTemplate& t) {
   codec::Fields f(j, "struct NewTemplate");
   f.req("name", t.name);

@@ -7,19 +7,11 @@
 
 #include "db.hpp"
 #include "json.hpp"
+#include "line_items.hpp"
 
 namespace corvane {
 
-struct TemplateItem {
-  std::optional<int64_t> product_id;
-  std::string description;
-  std::string kind;
-  double qty = 0;
-  double unit_price = 0;
-  bool taxable = false;
-};
-void decode_into(const json& j, TemplateItem& i);
-void to_json(ojson& j, const TemplateItem& i);
+using TemplateItem = NewLineItem;
 
 struct NewTemplate {
   std::string name;
