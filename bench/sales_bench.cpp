@@ -1,7 +1,8 @@
 // Point-of-sale and document commands on a shop with 200,000 sales and 50,000 documents.
 //
 // Each command is measured through the in-process dispatcher (argument decoding, access check,
-// module function, reply encoding) beside the same statements run straight on the connection.
+// module function, reply encoding) beside the same statements run straight on the connection;
+// create_sale beside the module function alone (its statements without the dispatcher).
 //
 //   sales_bench [--analyze] [--plans] [benchmark flags]
 //
@@ -17,7 +18,6 @@
 
 #include "documents.hpp"
 #include "lib.hpp"
-#include "money.hpp"
 #include "sales.hpp"
 #include "suggestions.hpp"
 #include "test_support.hpp"
@@ -157,8 +157,9 @@ json sale_lines() {
           line(std::nullopt, "Labour", 45), line(std::nullopt, "Expedited service", 10)};
 }
 
-// What the command's module writes for that sale, straight on the connection.
-void raw_create(benchmark::State& st) {
+// The module's own statements for that sale, without the dispatcher's decoding, access
+// checks, settings reads and reply.
+void module_create(benchmark::State& st) {
   NewSale sale = codec::decode<NewSale>(json{{"customer_id", 42},
                                              {"ticket_id", nullptr},
                                              {"employee_id", 1},
@@ -167,43 +168,7 @@ void raw_create(benchmark::State& st) {
                                              {"tax_rate", 0.2},
                                              {"note", nullptr}});
   for (auto _ : st) {
-    auto r = g_app->database().with([&](Conn& c) -> Status {
-      TRY_ASSIGN(Tx tx, Tx::begin(c));
-      auto lines = money::lines_of(sale.items);
-      auto t = money::compute(lines, 0, 0.2, false);
-      TRY_ASSIGN(int64_t number, db::next_number(c, "sale_number", "sales"));
-      TRY(c.exec("INSERT INTO sales (number, customer_id, employee_id, status, subtotal, "
-                 "discount, tax, total) VALUES (?1, 42, 1, 'completed', ?2, 0, ?3, ?4)",
-                 number, t.subtotal, t.tax, t.total));
-      int64_t id = c.last_insert_id();
-      for (size_t i = 0; i < sale.items.size(); ++i) {
-        const auto& it = sale.items[i];
-        std::optional<double> cost;
-        if (it.product_id) {
-          TRY_ASSIGN(auto found, c.query_opt("SELECT cost FROM products WHERE id = ?1",
-                                             [](const Row& r) { return r.opt_f64(0); },
-                                             *it.product_id));
-          if (found) cost = *found;
-        }
-        TRY(c.exec("INSERT INTO sale_items (sale_id, product_id, description, kind, qty, "
-                   "unit_price, taxable, line_total, unit_cost) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                   id, it.product_id, it.description, it.kind, it.qty, it.unit_price, it.taxable,
-                   t.line_totals[i], cost));
-        if (!it.product_id) continue;
-        TRY_ASSIGN(bool tracked, c.query_one("SELECT track_stock FROM products WHERE id = ?1",
-                                             [](const Row& r) { return r.flag(0); },
-                                             *it.product_id));
-        if (!tracked) continue;
-        TRY(c.exec("UPDATE products SET stock_qty = stock_qty - ?2 WHERE id = ?1",
-                   *it.product_id, it.qty));
-        TRY(c.exec("INSERT INTO stock_ledger (product_id, delta, reason, ref_type, ref_id, "
-                   "employee_id) VALUES (?1, ?2, 'sale', 'sale', ?3, 1)",
-                   *it.product_id, -it.qty, id));
-      }
-      TRY(c.exec("INSERT INTO payments (sale_id, method, amount) VALUES (?1, 'cash', 100.0)", id));
-      return tx.commit();
-    });
+    auto r = sales::create(g_app->database(), sale, sales::Flags{});
     if (!r) return st.SkipWithError(r.error().text().c_str());
   }
 }
@@ -320,7 +285,7 @@ int main(int argc, char** argv) {
                        {"tax_rate", 0.2},
                        {"note", nullptr}}}});
   });
-  reg("create_sale/5_lines_2_tracked/raw", raw_create);
+  reg("create_sale/5_lines_2_tracked/module", module_create);
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
