@@ -12,6 +12,7 @@ TEST(Suggestions, FoldCaseIsFullUnicode) {
   EXPECT_EQ(fold_case("ÄÖÜ Battery"), "äöü battery");
   EXPECT_EQ(fold_case("İ"), "i̇");
   EXPECT_EQ(fold_case(""), "");
+  EXPECT_EQ(fold_case("AB\xff"), "ab\xff");
 }
 
 TEST(Suggestions, NewestUseOfEachDescription) {
