@@ -30,7 +30,7 @@ fi
 
 PKGS=(build-essential cmake pkg-config
       libwebkit2gtk-4.1-dev libgtk-3-dev libargon2-dev nlohmann-json3-dev
-      libcurl4-openssl-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+      libcurl4-openssl-dev libssl-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth webkit2gtk-driver dbus dbus-x11 fonts-dejavu-core python3-aiosmtpd tzdata
       openssl)
 BP_PKGS=(libsqlcipher-dev sqlcipher)

@@ -107,6 +107,7 @@ std::vector<Command> staff_commands();     // commands_staff.cpp: staff, sign-in
 std::vector<Command> customer_commands();  // commands_customers.cpp: customers, item types, assets
 std::vector<Command> ticket_commands();    // commands_tickets.cpp: tickets, signatures, attachments
 std::vector<Command> inventory_commands();  // commands_inventory.cpp: products, suppliers, orders
+std::vector<Command> sale_commands();      // commands_sales.cpp: sales, documents, templates
 std::vector<Command> scheduling_commands();  // commands_scheduling.cpp: appointments, reminders
 std::vector<Command> notify_commands();    // commands_notify.cpp: customer messaging
 
@@ -122,6 +123,10 @@ inline std::optional<int64_t> acting_employee(AppState& s, std::optional<int64_t
   if (auto id = s.session.current_id()) return id;
   return sent;
 }
+
+// The area of the stored document's kind; a missing or deleted document fails before any
+// permission is looked at.
+Status require_document_area(AppState& s, int64_t id);
 }
 
 }  // namespace corvane

@@ -20,6 +20,7 @@ const std::unordered_map<std::string_view, Command>& table() {
     auto* m = new std::unordered_map<std::string_view, Command>();
     for (auto* group : {&core_commands, &staff_commands, &customer_commands, &ticket_commands,
                         &inventory_commands,
+                        &sale_commands,
                         &scheduling_commands,
                         &notify_commands}) {
       for (auto& c : group()) m->emplace(c.name, std::move(c));

@@ -1,6 +1,8 @@
 // Purchase orders: the line check, numbering, totals, list and detail, edits and statuses.
 #include "purchasing.hpp"
 
+#include "money.hpp"
+
 #include <cmath>
 
 #include "record_codec.hpp"
@@ -102,8 +104,6 @@ Result<std::optional<std::string>> status_of(Conn& c, int64_t id) {
 
 }  // namespace
 
-double round_cents(double amount) { return std::round(amount * 100) / 100; }
-
 Status validate_items(const std::vector<NewPOItem>& items) {
   for (const auto& it : items) {
     if (!std::isfinite(it.qty) || it.qty <= 0)
@@ -117,7 +117,7 @@ Status validate_items(const std::vector<NewPOItem>& items) {
 double total(const std::vector<NewPOItem>& items) {
   double sum = 0;
   for (const auto& it : items) sum += it.qty * it.unit_cost;
-  return round_cents(sum);
+  return money::round_cents(sum);
 }
 
 POListItem row_to_list(const Row& r) {
@@ -167,7 +167,7 @@ Result<std::optional<PODetail>> get(Db& db, int64_t id) {
                                               r.f64(3),
                                               r.f64(4),
                                               r.f64(5),
-                                              round_cents(r.f64(3) * r.f64(4))};
+                                              money::round_cents(r.f64(3) * r.f64(4))};
                               },
                               id));
     return po;

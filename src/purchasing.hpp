@@ -106,9 +106,6 @@ Status receive_items(Db& db, int64_t id, const std::vector<ReceiveLine>& lines,
 // expected_at, line count.
 POListItem row_to_list(const Row& r);
 
-// Cents, half away from zero.
-double round_cents(double amount);
-
 inline constexpr int64_t kListLimit = 300;
 // What is left on an order at or below this counts as nothing: quantities are doubles.
 inline constexpr double kReceivedTolerance = 0.0001;
