@@ -1,10 +1,9 @@
 // Purchase orders: the line check, numbering, totals, list and detail, edits and statuses.
 #include "purchasing.hpp"
 
-#include "money.hpp"
-
 #include <cmath>
 
+#include "money.hpp"
 #include "record_codec.hpp"
 
 namespace corvane {
