@@ -58,6 +58,8 @@ export function CustomerFormModal({
     <Modal open={open} onClose={onClose} title={customer ? 'Edit customer' : 'New customer'}>
       <form
         className="stack"
+        // The address is stored as typed; the web view's own check would block the save silently.
+        noValidate
         onSubmit={(e) => {
           e.preventDefault();
           void save();
