@@ -1,12 +1,11 @@
 import { useEffect, useRef, useState } from 'react';
 import Plus from 'lucide-react/icons/plus';
-import Search from 'lucide-react/icons/search';
 import { api } from '../../lib/api';
 import type { Customer } from '../../lib/records';
 import { initialOf } from '../Avatar';
 import { Button } from '../Button';
-import { Input } from '../fields';
 import { Modal } from '../Modal';
+import { SearchInput } from '../SearchInput';
 import { CustomerFormModal } from './CustomerFormModal';
 
 interface SearchCallbacks {
@@ -64,16 +63,7 @@ export function CustomerPickerModal({
     return <CustomerFormModal open={open} onClose={() => setCreating(false)} onSaved={onPick} />;
   return (
     <Modal open={open} onClose={onClose} title="Choose a customer">
-      <div className="search-box">
-        <Search size={16} className="search-box-icon" aria-hidden />
-        <Input
-          autoFocus
-          aria-label="Search customers"
-          placeholder="Search customers…"
-          value={query}
-          onChange={(e) => setQuery(e.target.value)}
-        />
-      </div>
+      <SearchInput autoFocus label="Search customers" placeholder="Search customers…" value={query} onChange={setQuery} />
       <div className="picker-list">
         {results.length === 0 ? (
           <p className="muted picker-empty">No customers found.</p>

@@ -3,6 +3,7 @@ import { api } from '../../lib/api';
 import type { Reminder } from '../../lib/records';
 import { toast } from '../../lib/toast';
 import { Button } from '../Button';
+import { ChoiceOptions } from '../ChoiceOptions';
 import { Input, Label, Select, Textarea } from '../fields';
 import { Modal } from '../Modal';
 import { defaultDueDate, REPEAT_CHOICES, reminderInput, type ReminderForm } from './reminderText';
@@ -70,11 +71,7 @@ export function ReminderModal({
           <div className="field">
             <Label htmlFor={`${id}-repeat`}>Repeat</Label>
             <Select id={`${id}-repeat`} value={form.repeat} onChange={(e) => set({ repeat: e.target.value })}>
-              {REPEAT_CHOICES.map(([value, label]) => (
-                <option key={value} value={value}>
-                  {label}
-                </option>
-              ))}
+              <ChoiceOptions choices={REPEAT_CHOICES} />
             </Select>
           </div>
         </div>

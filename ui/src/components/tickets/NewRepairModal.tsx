@@ -9,15 +9,10 @@ import { cx } from '../../lib/cx';
 import { AssetFieldInputs } from '../AssetFields';
 import { Button } from '../Button';
 import { Input, Label, Select, Textarea } from '../fields';
+import { ChoiceOptions } from '../ChoiceOptions';
 import { Modal } from '../Modal';
+import { RepairPlanFields } from './RepairPlanFields';
 import { assetKey, newAssetInput, newTicketInput, type RepairForm } from './newRepair';
-
-export const PRIORITIES: ReadonlyArray<readonly [string, string]> = [
-  ['low', 'Low'],
-  ['normal', 'Normal'],
-  ['high', 'High'],
-  ['urgent', 'Urgent'],
-];
 
 const emptyForm = (): RepairForm => ({
   mode: 'new',
@@ -140,11 +135,7 @@ export function NewRepairModal({
                   value={form.typeId ?? ''}
                   onChange={(e) => set({ typeId: e.target.value ? Number(e.target.value) : null, fields: {} })}
                 >
-                  {types.map((t) => (
-                    <option key={t.id} value={t.id}>
-                      {t.label}
-                    </option>
-                  ))}
+                  <ChoiceOptions choices={types.map((t): [number, string] => [t.id, t.label])} />
                 </Select>
               </div>
               <div className="field">
@@ -174,37 +165,7 @@ export function NewRepairModal({
             onChange={(e) => set({ fault: e.target.value })}
           />
         </div>
-        <div className="grid-3">
-          <div className="field">
-            <Label htmlFor={`${id}-priority`}>Priority</Label>
-            <Select id={`${id}-priority`} value={form.priority} onChange={(e) => set({ priority: e.target.value })}>
-              {PRIORITIES.map(([value, label]) => (
-                <option key={value} value={value}>
-                  {label}
-                </option>
-              ))}
-            </Select>
-          </div>
-          <div className="field">
-            <Label htmlFor={`${id}-tech`}>Assign to</Label>
-            <Select
-              id={`${id}-tech`}
-              value={form.technicianId ?? ''}
-              onChange={(e) => set({ technicianId: e.target.value ? Number(e.target.value) : null })}
-            >
-              <option value="">— Unassigned —</option>
-              {staff.map((s) => (
-                <option key={s.id} value={s.id}>
-                  {s.name}
-                </option>
-              ))}
-            </Select>
-          </div>
-          <div className="field">
-            <Label htmlFor={`${id}-promised`}>Promised date</Label>
-            <Input id={`${id}-promised`} type="date" value={form.promised} onChange={(e) => set({ promised: e.target.value })} />
-          </div>
-        </div>
+        <RepairPlanFields idPrefix={id} assignLabel="Assign to" plan={form} staff={staff} onChange={set} />
       </div>
       <div className="dialog-actions">
         <Button variant="ghost" onClick={onClose}>

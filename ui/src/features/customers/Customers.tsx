@@ -3,15 +3,14 @@ import { useNavigate } from 'react-router-dom';
 import Mail from 'lucide-react/icons/mail';
 import Phone from 'lucide-react/icons/phone';
 import Plus from 'lucide-react/icons/plus';
-import Search from 'lucide-react/icons/search';
 import Users from 'lucide-react/icons/users';
 import { initialOf } from '../../components/Avatar';
 import { Button } from '../../components/Button';
 import { Card } from '../../components/Card';
 import { CustomerFormModal } from '../../components/customers/CustomerFormModal';
 import { useDebouncedCustomers } from '../../components/customers/CustomerPickerModal';
-import { Input } from '../../components/fields';
 import { PageHeader } from '../../components/PageHeader';
+import { SearchInput } from '../../components/SearchInput';
 import type { Customer } from '../../lib/records';
 
 export function Customers() {
@@ -36,15 +35,13 @@ export function Customers() {
           </Button>
         }
       />
-      <div className="search-box page-search">
-        <Search size={16} className="search-box-icon" aria-hidden />
-        <Input
-          aria-label="Search customers"
-          placeholder="Search by name, phone, or email…"
-          value={query}
-          onChange={(e) => setQuery(e.target.value)}
-        />
-      </div>
+      <SearchInput
+        className="page-search"
+        label="Search customers"
+        placeholder="Search by name, phone, or email…"
+        value={query}
+        onChange={setQuery}
+      />
       {loading ? (
         <p className="muted">Loading…</p>
       ) : list.length === 0 ? (

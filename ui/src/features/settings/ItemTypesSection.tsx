@@ -8,6 +8,7 @@ import Trash2 from 'lucide-react/icons/trash-2';
 import { Button } from '../../components/Button';
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/Card';
 import { Checkbox } from '../../components/Checkbox';
+import { ChoiceOptions } from '../../components/ChoiceOptions';
 import { Input, Label, Select, Textarea } from '../../components/fields';
 import { Modal } from '../../components/Modal';
 import { api } from '../../lib/api';
@@ -305,11 +306,7 @@ function FieldEditor({
         <div className="field">
           <Label htmlFor="field-type">Type</Label>
           <Select id="field-type" value={fieldType} onChange={(e) => setFieldType(e.target.value)}>
-            {FIELD_TYPE_LABELS.map(([value, text]) => (
-              <option key={value} value={value}>
-                {text}
-              </option>
-            ))}
+            <ChoiceOptions choices={FIELD_TYPE_LABELS} />
           </Select>
         </div>
       </div>

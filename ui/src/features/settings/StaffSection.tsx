@@ -13,6 +13,7 @@ import { useApp } from '../../app/provider';
 import { Button } from '../../components/Button';
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/Card';
 import { Checkbox } from '../../components/Checkbox';
+import { ChoiceOptions } from '../../components/ChoiceOptions';
 import { EmployeeAvatar } from '../../components/EmployeeAvatar';
 import { Input, Select } from '../../components/fields';
 import { api } from '../../lib/api';
@@ -122,11 +123,7 @@ export function StaffSection() {
             <div className="add-staff-row">
               <Input autoFocus aria-label="Name" placeholder="Name" value={name} onChange={(e) => setName(e.target.value)} />
               <Select aria-label="Role" value={role} onChange={(e) => setRole(e.target.value)}>
-                {STAFF_ROLES.map((r) => (
-                  <option key={r} value={r}>
-                    {roleLabel(r)}
-                  </option>
-                ))}
+                <ChoiceOptions choices={STAFF_ROLES.map((r): [string, string] => [r, roleLabel(r)])} />
               </Select>
             </div>
             <Input
@@ -205,11 +202,7 @@ export function StaffSection() {
                         disabled={isOwnerRow}
                         onChange={(ev) => void change(() => api.updateEmployee(e.id, e.name, ev.target.value))}
                       >
-                        {(isOwnerRow ? ALL_ROLES : STAFF_ROLES).map((r) => (
-                          <option key={r} value={r}>
-                            {roleLabel(r)}
-                          </option>
-                        ))}
+                        <ChoiceOptions choices={(isOwnerRow ? ALL_ROLES : STAFF_ROLES).map((r): [string, string] => [r, roleLabel(r)])} />
                       </Select>
                       {!isOwnerRow ? (
                         <Button

@@ -1,8 +1,8 @@
 import { useEffect, useId, useState } from 'react';
 import { Button } from '../../components/Button';
-import { Input, Label, Select, Textarea } from '../../components/fields';
+import { Label, Textarea } from '../../components/fields';
 import { Modal } from '../../components/Modal';
-import { PRIORITIES } from '../../components/tickets/NewRepairModal';
+import { RepairPlanFields } from '../../components/tickets/RepairPlanFields';
 import { api } from '../../lib/api';
 import type { TicketDetail } from '../../lib/records';
 import { toast } from '../../lib/toast';
@@ -83,37 +83,7 @@ export function EditRepairModal({
             onChange={(e) => set({ diagnosis: e.target.value })}
           />
         </div>
-        <div className="grid-3">
-          <div className="field">
-            <Label htmlFor={`${id}-priority`}>Priority</Label>
-            <Select id={`${id}-priority`} value={form.priority} onChange={(e) => set({ priority: e.target.value })}>
-              {PRIORITIES.map(([value, label]) => (
-                <option key={value} value={value}>
-                  {label}
-                </option>
-              ))}
-            </Select>
-          </div>
-          <div className="field">
-            <Label htmlFor={`${id}-tech`}>Assigned to</Label>
-            <Select
-              id={`${id}-tech`}
-              value={form.technicianId ?? ''}
-              onChange={(e) => set({ technicianId: e.target.value ? Number(e.target.value) : null })}
-            >
-              <option value="">— Unassigned —</option>
-              {staff.map((s) => (
-                <option key={s.id} value={s.id}>
-                  {s.name}
-                </option>
-              ))}
-            </Select>
-          </div>
-          <div className="field">
-            <Label htmlFor={`${id}-promised`}>Promised date</Label>
-            <Input id={`${id}-promised`} type="date" value={form.promised} onChange={(e) => set({ promised: e.target.value })} />
-          </div>
-        </div>
+        <RepairPlanFields idPrefix={id} assignLabel="Assigned to" plan={form} staff={staff} onChange={set} />
       </div>
       <div className="dialog-actions">
         <Button variant="ghost" disabled={saving} onClick={onClose}>

@@ -1,14 +1,12 @@
 import { useEffect, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import Plus from 'lucide-react/icons/plus';
-import Search from 'lucide-react/icons/search';
 import Wrench from 'lucide-react/icons/wrench';
-import X from 'lucide-react/icons/x';
 import { Button } from '../../components/Button';
 import { Card } from '../../components/Card';
 import { CustomerPickerModal } from '../../components/customers/CustomerPickerModal';
-import { Input } from '../../components/fields';
 import { PageHeader } from '../../components/PageHeader';
+import { SearchInput } from '../../components/SearchInput';
 import { NewRepairModal } from '../../components/tickets/NewRepairModal';
 import { TicketTable } from '../../components/tickets/TicketTable';
 import { api } from '../../lib/api';
@@ -65,20 +63,14 @@ export function Tickets() {
           </Button>
         }
       />
-      <div className="search-box page-search">
-        <Search size={16} className="search-box-icon" aria-hidden />
-        <Input
-          aria-label="Search repairs"
-          placeholder="Search by number, customer, item or fault…"
-          value={typed}
-          onChange={(e) => setTyped(e.target.value)}
-        />
-        {typed ? (
-          <button type="button" className="search-clear" aria-label="Clear search" onClick={() => setTyped('')}>
-            <X size={16} aria-hidden />
-          </button>
-        ) : null}
-      </div>
+      <SearchInput
+        className="page-search"
+        label="Search repairs"
+        placeholder="Search by number, customer, item or fault…"
+        value={typed}
+        onChange={setTyped}
+        clearable
+      />
       <div className="chip-row" role="group" aria-label="Filter repairs">
         {chips.map(([key, label]) => (
           <button
