@@ -2,7 +2,7 @@
 // first frame that shows the page's rows, measured inside the page. Each page is opened N
 // times (default 10) from the dashboard; prints the median and the slowest.
 //   node run.mjs <corvane automation build> <data home with the fixture> [runs]
-import { startApp, waitFor } from '../../tests/e2e/support/app.js';
+import { startApp } from '../../tests/e2e/support/app.js';
 import { findByRole, goTo, layout } from '../../tests/e2e/support/ui.js';
 
 const [binary, dataHome, runsArg] = process.argv.slice(2);
@@ -50,8 +50,10 @@ try {
     for (let i = 0; i < runs; i++) {
       await goTo(b, '/');
       // The dashboard's own loads run on the same thread as every command: let them finish.
-      await waitFor(async () => (await b.$$('.ticket-row')).length > 0, { message: 'the dashboard' });
-      await b.pause(500);
+      await b.executeAsync((done) => {
+        const wait = () => (document.querySelector('.ticket-row') ? setTimeout(done, 500) : setTimeout(wait, 20));
+        wait();
+      });
       times.push(await timeRoute(b, route, sel));
     }
     if (times.includes(-1)) throw new Error(`${name}: the rows never showed`);
