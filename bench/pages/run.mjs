@@ -8,16 +8,20 @@ import { findByRole, goTo, layout } from '../../tests/e2e/support/ui.js';
 const [binary, dataHome, runsArg] = process.argv.slice(2);
 const runs = Number(runsArg ?? 10);
 
-// Sets the address and resolves, in the page, once `selector` matches at least one element in
-// a frame that has been painted; the answer is the time in milliseconds.
+// Sets the address and resolves, in the page, once `selector` matches at least one element:
+// the answer is [ms until the rows are in the document, ms until the next frame after that].
+// Under Xvfb the window is drawn in software, so the second figure holds the drawing too.
 function timeRoute(b, route, selector) {
   return b.executeAsync(
     (r, sel, done) => {
       const start = performance.now();
       window.location.hash = `#${r}`;
       const check = () => {
-        if (document.querySelector(sel)) requestAnimationFrame(() => done(performance.now() - start));
-        else if (performance.now() - start > 10000) done(-1);
+        if (document.querySelector(sel)) {
+          const ready = performance.now() - start;
+          requestAnimationFrame(() => done([ready, performance.now() - start]));
+        }
+        else if (performance.now() - start > 10000) done([-1, -1]);
         else requestAnimationFrame(check);
       };
       requestAnimationFrame(check);
@@ -46,7 +50,8 @@ try {
     await goTo(b, '/');
   }
   for (const [name, route, sel] of pages) {
-    const times = [];
+    const ready = [];
+    const painted = [];
     for (let i = 0; i < runs; i++) {
       await goTo(b, '/');
       // The dashboard's own loads run on the same thread as every command: let them finish.
@@ -54,11 +59,16 @@ try {
         const wait = () => (document.querySelector('.ticket-row') ? setTimeout(done, 500) : setTimeout(wait, 20));
         wait();
       });
-      times.push(await timeRoute(b, route, sel));
+      const [r, p] = await timeRoute(b, route, sel);
+      ready.push(r);
+      painted.push(p);
     }
-    if (times.includes(-1)) throw new Error(`${name}: the rows never showed`);
+    if (ready.includes(-1)) throw new Error(`${name}: the rows never showed`);
     const rows = await b.execute((s) => document.querySelectorAll(s).length, sel);
-    console.log(`${name.padEnd(16)} median ${median(times).toFixed(1)} ms, slowest ${Math.max(...times).toFixed(1)} ms (${rows} rows)`);
+    console.log(
+      `${name.padEnd(16)} rows in the page: median ${median(ready).toFixed(0)} ms, slowest ${Math.max(...ready).toFixed(0)} ms;` +
+        ` next frame: median ${median(painted).toFixed(0)} ms (${rows} rows)`,
+    );
   }
 } finally {
   await app.stop();
