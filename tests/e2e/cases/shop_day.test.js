@@ -3,7 +3,7 @@ import { mkdtemp, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startApp, waitFor } from '../support/app.js';
-import { findByRole, goTo, innerText, layout, queryAllByRole, waitForText, walkWizard } from '../support/ui.js';
+import { findByRole, goTo, innerText, layout, queryAllByRole, signInAs, waitForText, walkWizard } from '../support/ui.js';
 
 // One day at the counter, through the pages a shop's staff use most: a customer, a repair with
 // its item's fields, the repair's own page, its job sheet and label, the settings and the log.
@@ -232,4 +232,56 @@ test('a customer and a repair from intake to the job sheet, then settings and th
   await waitForText(b, main, 'Every sign-in attempt on this computer.');
   await waitForText(b, main, 'Signed in');
   await waitForText(b, main, 'Alex Morgan');
+
+  // Customers again: found by search, edited, merged into a duplicate, and deleted only once
+  // nothing is open for them.
+  const dup = (await app.invoke('create_customer', { input: { name: 'D. Quinn', phone: '555 0199' } })).ok;
+  const spare = (await app.invoke('create_customer', { input: { name: 'Walk In' } })).ok;
+  await (await findByRole(b, 'link', 'Customers')).click();
+  await (await findByRole(b, 'textbox', 'Search customers')).setValue('quinn');
+  await waitFor(async () => (await queryAllByRole(b, 'button', /^Dana Quinn/)).length === 1, { message: 'the search result' });
+  await (await findByRole(b, 'button', /^Dana Quinn/)).click();
+  await findByRole(b, 'heading', 'Dana Quinn');
+  await (await findByRole(b, 'button', 'Edit')).click();
+  await dialog(b, 'Edit customer');
+  await (await findByRole(b, 'textbox', 'Address')).setValue('1 Quay St');
+  await (await findByRole(b, 'button', 'Save changes')).click();
+  await waitForText(b, main, '1 Quay St');
+
+  await (await findByRole(b, 'button', 'Merge customer')).click();
+  await dialog(b, 'Choose a customer');
+  await (await findByRole(b, 'textbox', 'Search customers')).setValue('D. Quinn');
+  await (await findByRole(b, 'button', /^D\. Quinn/)).click();
+  const ask = await dialog(b, 'Merge into D. Quinn?');
+  await waitForText(b, ask, "All of Dana Quinn's repairs, devices, sales, invoices, appointments and reminders move to D. Quinn");
+  await (await findByRole(b, 'button', 'Merge customers')).click();
+  await waitForHash(b, new RegExp(`^#/customers/${dup}$`));
+  await waitForText(b, main, 'Repairs (1)');
+  await waitForText(b, main, 'ThinkPad T14');
+
+  await (await findByRole(b, 'button', 'Delete customer')).click();
+  await (await (await dialog(b, 'Delete D. Quinn?')).$('button=Delete customer')).click();
+  await waitForText(b, await b.$('.toast-stack'), 'This customer has open repairs');
+  await goTo(b, `/customers/${spare}`);
+  await findByRole(b, 'heading', 'Walk In');
+  await (await findByRole(b, 'button', 'Delete customer')).click();
+  await (await (await dialog(b, 'Delete Walk In?')).$('button=Delete customer')).click();
+  await waitForHash(b, /^#\/customers$/);
+  assert.equal((await app.invoke('get_customer', { id: spare })).ok, null);
+
+  // Kim signs in with the password set above: no Reports, and no deleting.
+  await app.invoke('set_employee_permissions', {
+    id: (await app.invoke('list_employees', {})).ok.find((e) => e.name === 'Kim Lo').id,
+    permissions: { reports: false, 'action.delete': false },
+  });
+  await (await findByRole(b, 'button', 'Sign out')).click();
+  ({ main } = await signInAs(b, 'Kim Lo Technician', 'kim-secret-9'));
+  assert.equal((await queryAllByRole(b, 'link', 'Reports')).length, 0);
+  await goTo(b, '/reports');
+  await waitForText(b, main, 'No access to this area');
+  await goTo(b, `/tickets/${ticketId}`);
+  await findByRole(b, 'heading', 'Repair #1001');
+  await waitForText(b, main, '✓ Collection signed');
+  assert.equal((await queryAllByRole(b, 'button', 'Delete repair')).length, 0);
+  assert.equal((await queryAllByRole(b, 'button', 'Remove signature')).length, 0);
 });
