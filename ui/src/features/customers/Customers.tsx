@@ -66,13 +66,15 @@ export function Customers() {
               <span className="customer-card-text">
                 <span className="strong truncate">{c.name}</span>
                 {c.phone ? (
-                  <span className="muted small inline-icon truncate">
-                    <Phone size={12} aria-hidden /> {c.phone}
+                  <span className="muted small card-line">
+                    <Phone size={12} aria-hidden />
+                    <span className="truncate">{c.phone}</span>
                   </span>
                 ) : null}
                 {c.email ? (
-                  <span className="muted small inline-icon truncate">
-                    <Mail size={12} aria-hidden /> {c.email}
+                  <span className="muted small card-line">
+                    <Mail size={12} aria-hidden />
+                    <span className="truncate">{c.email}</span>
                   </span>
                 ) : null}
               </span>
