@@ -54,7 +54,7 @@ async function photoFile(b) {
   return path;
 }
 
-test('a customer and a repair from intake to the job sheet, then settings and the sign-in log', async () => {
+test('a customer and a repair from intake to the job sheet, the settings, the sign-in log, a merge and a restricted sign-in', async () => {
   const b = app.browser;
   let { main } = await walkWizard(b, { shop: 'Fix It Shop', country: 'IE' });
 
