@@ -26,22 +26,31 @@ export function parseStoredTime(text: string | null | undefined): Date | null {
   return Number.isNaN(date.getTime()) ? null : date;
 }
 
+// One formatter per style: making one per call (as toLocaleString does) costs more than the
+// formatting itself, and a list formats hundreds of times.
+const formatters = new Map<string, Intl.DateTimeFormat>();
+function formatter(options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
+  const key = JSON.stringify(options);
+  let f = formatters.get(key);
+  if (!f) formatters.set(key, (f = new Intl.DateTimeFormat(undefined, options)));
+  return f;
+}
+
 export function formatDateTime(text: string | null | undefined): string {
   const d = parseStoredTime(text);
-  return d ? d.toLocaleString(undefined, { dateStyle: 'medium', timeStyle: 'short' }) : '';
+  return d ? formatter({ dateStyle: 'medium', timeStyle: 'short' }).format(d) : '';
 }
 
 export function formatDate(text: string | null | undefined): string {
   const d = parseStoredTime(text);
-  return d ? d.toLocaleDateString(undefined, { dateStyle: 'medium' }) : '';
+  return d ? formatter({ dateStyle: 'medium' }).format(d) : '';
 }
 
 export function formatWhen(text: string | null | undefined, now: Date = new Date()): string {
   const d = parseStoredTime(text);
   if (!d) return '';
-  if (toLocalDateText(d) === toLocalDateText(now))
-    return `Today ${d.toLocaleTimeString(undefined, { timeStyle: 'short' })}`;
-  return d.toLocaleDateString(undefined, { dateStyle: 'medium' });
+  if (toLocalDateText(d) === toLocalDateText(now)) return `Today ${formatter({ timeStyle: 'short' }).format(d)}`;
+  return formatter({ dateStyle: 'medium' }).format(d);
 }
 
 export function toLocalDateText(date: Date): string {
