@@ -12,6 +12,7 @@
 #include "app.hpp"
 #include "db.hpp"
 #include "lib.hpp"
+#include "shop_fixture.hpp"
 
 namespace corvane::bench {
 
@@ -23,11 +24,7 @@ inline void check(const Status& s, const char* what) {
   }
 }
 
-// The staff of every fixture: an owner, two technicians, a manager and a cashier.
-inline constexpr const char* kStaffSql =
-    "INSERT INTO employees (id, name, role) VALUES (1, 'Olive Owner', 'owner'), "
-    "(2, 'Tom Tech', 'technician'), (3, 'Tara Tech', 'technician'), "
-    "(4, 'Max Manager', 'manager'), (5, 'Cass Cashier', 'cashier');";
+using shop_fixture::kStaffSql;
 
 // The whole road of one request: argument decoding, access check, module function, reply.
 // `args_at` gives the arguments of the i-th request, so a run can spread over many records.

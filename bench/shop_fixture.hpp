@@ -15,6 +15,12 @@ namespace corvane::shop_fixture {
 constexpr int kCustomers = 20'000;
 constexpr int kTickets = 100'000;
 
+// The staff of every fixture: an owner, two technicians, a manager and a cashier.
+inline constexpr const char* kStaffSql =
+    "INSERT INTO employees (id, name, role) VALUES (1, 'Olive Owner', 'owner'), "
+    "(2, 'Tom Tech', 'technician'), (3, 'Tara Tech', 'technician'), "
+    "(4, 'Max Manager', 'manager'), (5, 'Cass Cashier', 'cashier');";
+
 inline const char* kFirst[] = {"Jane", "John", "Maria", "Ahmed", "Li",    "Olga", "Pedro", "Aisha",
                         "Tom",  "Sara", "Ken",   "Nina",  "Omar",  "Eva",  "Raj",   "Lucy",
                         "Mark", "Ines", "Yuki",  "Paul",  "Grace", "Ivan", "Chloe", "Diego",
@@ -43,11 +49,9 @@ inline Status generate(Db& db) {
     std::mt19937 rng(42);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     TRY_ASSIGN(Tx tx, Tx::begin(c));
+    TRY(c.batch(kStaffSql));
     TRY(
-        c.batch("INSERT INTO employees (id, name, role) VALUES (1, 'Olive Owner', 'owner'), "
-                "(2, 'Tom Tech', 'technician'), (3, 'Tara Tech', 'technician'), "
-                "(4, 'Max Manager', 'manager'), (5, 'Cass Cashier', 'cashier');"
-                "INSERT INTO asset_types (id, key, label) VALUES (1, 'phone', 'Phone'), "
+        c.batch("INSERT INTO asset_types (id, key, label) VALUES (1, 'phone', 'Phone'), "
                 "(2, 'laptop', 'Laptop'), (3, 'tablet', 'Tablet');"));
 
     std::vector<int64_t> first_asset(kCustomers + 1), asset_count(kCustomers + 1);
