@@ -105,6 +105,7 @@ std::vector<Command> staff_commands();     // commands_staff.cpp: staff, sign-in
 std::vector<Command> customer_commands();  // commands_customers.cpp: customers, item types, assets
 std::vector<Command> ticket_commands();    // commands_tickets.cpp: tickets, signatures, attachments
 std::vector<Command> scheduling_commands();  // commands_scheduling.cpp: appointments, reminders
+std::vector<Command> reporting_commands();  // commands_reporting.cpp: report, search, import, sample
 
 // Owner check with the first-run exception: passes for a signed-in owner, or for anybody while
 // no employee exists that is not deleted.

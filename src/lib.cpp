@@ -18,7 +18,7 @@ const std::unordered_map<std::string_view, Command>& table() {
   static const auto* t = [] {
     auto* m = new std::unordered_map<std::string_view, Command>();
     for (auto* group : {&core_commands, &staff_commands, &customer_commands, &ticket_commands,
-                        &scheduling_commands}) {
+                        &scheduling_commands, &reporting_commands}) {
       for (auto& c : group()) m->emplace(c.name, std::move(c));
     }
     return m;
