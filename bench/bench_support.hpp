@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app.hpp"
 #include "db.hpp"
+#include "lib.hpp"
 
 namespace corvane::bench {
 
@@ -35,6 +37,19 @@ Result<size_t> read_rows(Stmt& s, Map map) {
     ++n;
   }
   return n;
+}
+
+// Runs one command through the in-process dispatcher per iteration, as the shell would; the
+// reply's size is reported.
+inline void run_command(benchmark::State& st, AppState& app, const char* name, const json& args) {
+  size_t bytes = 0;
+  for (auto _ : st) {
+    auto r = dispatch(app, name, args);
+    if (!r || !r->ok) return st.SkipWithError(r ? r->body.c_str() : "no such command");
+    benchmark::DoNotOptimize(r->body.data());
+    bytes = r->body.size();
+  }
+  st.counters["bytes"] = static_cast<double>(bytes);
 }
 
 }  // namespace corvane::bench

@@ -22,11 +22,10 @@ Result<ImportSummary> run_import(AppState& s, const char* action, const char* en
                                  Result<ImportSummary> (*import)(Conn&, const std::vector<R>&),
                                  const std::vector<R>& rows) {
   TRY(require_owner(s.session));
-  TRY_ASSIGN(ImportSummary summary,
-             s.database().with([&](Conn& c) { return import(c, rows); }));
+  TRY_ASSIGN(ImportSummary summary, s.database().with([&](Conn& c) { return import(c, rows); }));
   audit::record(s, action, entity, std::nullopt,
-                std::to_string(summary.imported) + " imported, " +
-                    std::to_string(summary.skipped) + " skipped");
+                std::to_string(summary.imported) + " imported, " + std::to_string(summary.skipped) +
+                    " skipped");
   return summary;
 }
 

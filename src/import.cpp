@@ -50,7 +50,10 @@ void decode_into(const json& j, AssetRow& r) {
 }
 
 void to_json(ojson& j, const ImportSummary& s) {
-  codec::Members(j, 3).add("imported", s.imported).add("skipped", s.skipped).add("errors", s.errors);
+  codec::Members(j, 3)
+      .add("imported", s.imported)
+      .add("skipped", s.skipped)
+      .add("errors", s.errors);
 }
 
 namespace import {
@@ -144,12 +147,14 @@ Result<ImportSummary> run_rows(Conn& c, const std::vector<R>& rows, Handle handl
 }
 
 Result<bool> any_row(Conn& c, std::string_view sql, const auto&... params) {
-  TRY_ASSIGN(auto found, c.query_opt(sql, [](const Row&) { return true; }, params...));
+  TRY_ASSIGN(auto found, c.query_opt(
+                             sql, [](const Row&) { return true; }, params...));
   return found.has_value();
 }
 
 Result<std::optional<int64_t>> first_id(Conn& c, std::string_view sql, const auto&... params) {
-  return c.query_opt(sql, [](const Row& r) { return r.i64(0); }, params...);
+  return c.query_opt(
+      sql, [](const Row& r) { return r.i64(0); }, params...);
 }
 
 std::optional<std::string> digits_of(const std::optional<std::string>& phone) {
@@ -163,9 +168,7 @@ std::optional<std::string> digits_of(const std::optional<std::string>& phone) {
 
 std::string product_kind(const std::optional<std::string>& sent) {
   if (!sent) return "product";
-  std::string k = text::trim(*sent);
-  for (char& ch : k)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  std::string k = text::lower_ascii(text::trim(*sent));
   return k == "part" || k == "service" ? k : "product";
 }
 
@@ -206,7 +209,8 @@ Result<std::optional<int64_t>> find_customer(Conn& c, const std::optional<std::s
                                              const std::optional<std::string>& phone,
                                              const std::optional<std::string>& name) {
   const std::pair<std::string_view, std::optional<std::string>> tries[] = {
-      {kCustomerByEmail, clean(email)}, {kCustomerByPhone, clean(phone)},
+      {kCustomerByEmail, clean(email)},
+      {kCustomerByPhone, clean(phone)},
       {kCustomerIdByName, clean(name)}};
   for (const auto& [sql, value] : tries) {
     if (!value) continue;
@@ -251,7 +255,8 @@ Result<ImportSummary> import_products(Conn& c, const std::vector<ProductRow>& ro
     std::optional<std::string> clash;
     if (sku || barcode) {
       auto by_code = [&](const std::string& code) {
-        return c.query_opt(kProductByCode, [](const Row& row) { return row.text(0); }, code);
+        return c.query_opt(
+            kProductByCode, [](const Row& row) { return row.text(0); }, code);
       };
       TRY_ASSIGN(clash, by_code(sku ? *sku : *barcode));
       if (!clash && sku && barcode) {
@@ -279,8 +284,7 @@ Result<ImportSummary> import_assets(Conn& c, const std::vector<AssetRow>& rows) 
     TRY_ASSIGN(std::optional<int64_t> owner,
                find_customer(c, r.customer_email, r.customer_phone, r.customer_name));
     if (!owner)
-      return skipped(n, "no matching customer for \"" + clean(r.customer_name).value_or("") +
-                            "\"");
+      return skipped(n, "no matching customer for \"" + clean(r.customer_name).value_or("") + "\"");
 
     std::optional<int64_t> type;
     if (auto label = clean(r.asset_type)) {

@@ -93,23 +93,23 @@ Result<BusinessReport> business_report(Db& db, const std::string& from, const st
                                return DayTotal{row.text(0), row.f64(1), row.i64(2)};
                              },
                              from, to));
-    TRY_ASSIGN(r.top_products, c.query(
-                                   sql::kTopProducts,
-                                   [](const Row& row) {
-                                     return ProductSales{row.text(0), row.f64(1), row.f64(2),
-                                                         row.opt_i64(3)};
-                                   },
-                                   from, to));
+    TRY_ASSIGN(r.top_products,
+               c.query(
+                   sql::kTopProducts,
+                   [](const Row& row) {
+                     return ProductSales{row.text(0), row.f64(1), row.f64(2), row.opt_i64(3)};
+                   },
+                   from, to));
     TRY_ASSIGN(r.repairs.opened, c.query_one(sql::kOpened, count, from, to));
     TRY_ASSIGN(r.repairs.closed, c.query_one(sql::kClosed, count, from, to));
     TRY_ASSIGN(r.repairs.open_now, c.query_one(sql::kOpenNow, count));
-    TRY_ASSIGN(r.employees, c.query(
-                                sql::kByEmployee,
-                                [](const Row& row) {
-                                  return EmployeeSales{row.text(0), row.i64(1), row.f64(2),
-                                                       row.opt_i64(3)};
-                                },
-                                from, to));
+    TRY_ASSIGN(r.employees,
+               c.query(
+                   sql::kByEmployee,
+                   [](const Row& row) {
+                     return EmployeeSales{row.text(0), row.i64(1), row.f64(2), row.opt_i64(3)};
+                   },
+                   from, to));
     TRY_ASSIGN(r.inventory, c.query_one(sql::kStockValue, [](const Row& row) {
       return InventoryValue{row.f64(0), row.f64(1), row.i64(2)};
     }));

@@ -7,6 +7,7 @@
 #include "json.hpp"
 #include "presets.hpp"
 #include "settings.hpp"
+#include "text.hpp"
 
 namespace corvane::sampledata {
 namespace {
@@ -21,9 +22,8 @@ struct Staff {
   const char* name;
   const char* role;
 };
-constexpr Staff kStaff[] = {{"Sam Rivera", "technician"},
-                            {"Priya Patel", "technician"},
-                            {"Jordan Lee", "cashier"}};
+constexpr Staff kStaff[] = {
+    {"Sam Rivera", "technician"}, {"Priya Patel", "technician"}, {"Jordan Lee", "cashier"}};
 
 struct Supplier {
   const char* name;
@@ -78,38 +78,37 @@ constexpr CatalogueRow kCatalogue[] = {
 };
 
 constexpr const char* kFirstNames[26] = {
-    "Alice", "Ben",   "Chloe", "Daniel", "Emma",  "Felix",   "Grace", "Henry",  "Isla",
-    "Jack",  "Kara",  "Liam",  "Maya",   "Noah",  "Olivia",  "Peter", "Quinn",  "Ruby",
-    "Sean",  "Tara",  "Umar",  "Vera",   "Will",  "Ximena",  "Yusuf", "Zoe"};
+    "Alice", "Ben",  "Chloe", "Daniel", "Emma", "Felix",  "Grace", "Henry", "Isla",
+    "Jack",  "Kara", "Liam",  "Maya",   "Noah", "Olivia", "Peter", "Quinn", "Ruby",
+    "Sean",  "Tara", "Umar",  "Vera",   "Will", "Ximena", "Yusuf", "Zoe"};
 constexpr const char* kLastNames[26] = {
-    "Adams", "Brooks", "Carter", "Dalton",  "Evans",  "Foster", "Garcia", "Hughes", "Irwin",
-    "Jensen", "Khan",  "Lopez",  "Murphy",  "Nolan",  "Owens",  "Price",  "Quinlan", "Reyes",
-    "Shaw",  "Turner", "Upton",  "Vargas",  "Walsh",  "Xu",     "Young",  "Zimmer"};
-constexpr const char* kStreets[10] = {"Oak Street",   "Maple Avenue", "Cedar Lane",
-                                      "Elm Road",     "Pine Court",   "Birch Way",
-                                      "Willow Drive", "Ash Grove",    "Harbor View",
-                                      "Mill Lane"};
+    "Adams",  "Brooks", "Carter", "Dalton", "Evans", "Foster", "Garcia", "Hughes",  "Irwin",
+    "Jensen", "Khan",   "Lopez",  "Murphy", "Nolan", "Owens",  "Price",  "Quinlan", "Reyes",
+    "Shaw",   "Turner", "Upton",  "Vargas", "Walsh", "Xu",     "Young",  "Zimmer"};
+constexpr const char* kStreets[10] = {"Oak Street",  "Maple Avenue", "Cedar Lane",   "Elm Road",
+                                      "Pine Court",  "Birch Way",    "Willow Drive", "Ash Grove",
+                                      "Harbor View", "Mill Lane"};
 // Phones and tablets of common makes and laptops, told apart by pick_asset_type's keywords.
 constexpr const char* kModels[15] = {
-    "iPhone 13",        "Galaxy S22",      "Dell XPS 13",   "iPad Air",        "Pixel 7",
-    "MacBook Air M1",   "iPhone 12",       "Lenovo Tab P11", "ThinkPad T14",   "Galaxy A54",
-    "HP Pavilion 15",   "iPhone 14 Pro",   "Surface Laptop 5", "iPad Mini",    "Pixel 6a"};
+    "iPhone 13",      "Galaxy S22",    "Dell XPS 13",      "iPad Air",     "Pixel 7",
+    "MacBook Air M1", "iPhone 12",     "Lenovo Tab P11",   "ThinkPad T14", "Galaxy A54",
+    "HP Pavilion 15", "iPhone 14 Pro", "Surface Laptop 5", "iPad Mini",    "Pixel 6a"};
 constexpr const char* kFaults[12] = {
-    "Cracked screen after a drop",    "No power, will not turn on",
-    "Battery drains within hours",    "Charge port loose, charges only at an angle",
+    "Cracked screen after a drop",     "No power, will not turn on",
+    "Battery drains within hours",     "Charge port loose, charges only at an angle",
     "Water damage, dropped in a sink", "Malware pop-ups and slow start-up",
     "No display, backlight only",      "Rear camera photos blurry",
     "Speaker crackles at any volume",  "Stuck in a boot loop",
     "Several keyboard keys dead",      "Overheats and shuts down under load"};
-constexpr const char* kStatuses[7] = {"intake",      "diagnosing", "awaiting_approval",
-                                      "awaiting_parts", "in_progress", "ready", "completed"};
+constexpr const char* kStatuses[7] = {"intake",         "diagnosing",  "awaiting_approval",
+                                      "awaiting_parts", "in_progress", "ready",
+                                      "completed"};
 constexpr const char* kPriorities[5] = {"low", "normal", "normal", "high", "urgent"};
-constexpr const char* kQuoteStatuses[6] = {"draft", "sent", "accepted",
+constexpr const char* kQuoteStatuses[6] = {"draft",    "sent", "accepted",
                                            "declined", "sent", "accepted"};
 constexpr const char* kInvoiceStatuses[6] = {"sent", "paid", "paid", "partial", "paid", "sent"};
-constexpr const char* kAppointmentTitles[6] = {"Pickup",        "Drop-off",     "Diagnostic",
-                                               "Battery replacement", "Screen repair",
-                                               "Data transfer"};
+constexpr const char* kAppointmentTitles[6] = {
+    "Pickup", "Drop-off", "Diagnostic", "Battery replacement", "Screen repair", "Data transfer"};
 constexpr const char* kReminderTitles[5] = {"6-month battery check", "Screen protector replacement",
                                             "Annual tune-up", "Backup & health check",
                                             "Cooling / dust clean"};
@@ -175,13 +174,6 @@ std::string local_date(std::time_t t) {
   return b;
 }
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return out;
-}
-
 Status insert_catalogue(Conn& c, const std::vector<int64_t>& suppliers, std::vector<Item>& items,
                         std::vector<size_t>& goods, std::vector<size_t>& services) {
   const std::string created = at(120, 9, 0);
@@ -197,10 +189,10 @@ Status insert_catalogue(Conn& c, const std::vector<int64_t>& suppliers, std::vec
         supplier, created));
     int64_t id = c.last_insert_id();
     if (!service && row.stock > 0) {
-      TRY(c.exec(
-          "INSERT INTO stock_ledger (product_id, delta, reason, note) "
-          "VALUES (?1, ?2, 'adjust', 'Opening balance')",
-          id, row.stock));
+      TRY(
+          c.exec("INSERT INTO stock_ledger (product_id, delta, reason, note) "
+                 "VALUES (?1, ?2, 'adjust', 'Opening balance')",
+                 id, row.stock));
     }
     (service ? services : goods).push_back(items.size());
     items.push_back(Item{id, row.name, row.kind, row.price});
@@ -213,12 +205,12 @@ Status insert_customers(Conn& c, std::vector<int64_t>& customers, std::vector<De
     std::string first = kFirstNames[i], last = kLastNames[(3 * i + 1) % 26];
     char phone[32];
     std::snprintf(phone, sizeof phone, "(%03d) 555-01%02d", i + 201, i);
-    std::string email = lower_ascii(first) + "." + lower_ascii(last) + "@example.com";
+    std::string email = text::lower_ascii(first) + "." + text::lower_ascii(last) + "@example.com";
     std::string address = std::to_string(7 * i + 100) + " " + kStreets[i % 10];
-    TRY(c.exec(
-        "INSERT INTO customers (name, phone, email, address, created_at) "
-        "VALUES (?1, ?2, ?3, ?4, ?5)",
-        first + " " + last, std::string(phone), email, address, at(90 - i, 10, i)));
+    TRY(
+        c.exec("INSERT INTO customers (name, phone, email, address, created_at) "
+               "VALUES (?1, ?2, ?3, ?4, ?5)",
+               first + " " + last, std::string(phone), email, address, at(90 - i, 10, i)));
     int64_t customer = c.last_insert_id();
     customers.push_back(customer);
 
@@ -229,10 +221,10 @@ Status insert_customers(Conn& c, std::vector<int64_t>& customers, std::vector<De
       ojson fields = ojson::object();  // serial first, then brand
       fields["serial"] = serial;
       fields["brand"] = model.substr(0, model.find(' '));
-      TRY(c.exec(
-          "INSERT INTO assets (customer_id, asset_type_id, name, fields, created_at) "
-          "VALUES (?1, ?2, ?3, ?4, ?5)",
-          customer, pick_asset_type(c, model), model, fields.dump(), at(88 - i, 10, 0)));
+      TRY(
+          c.exec("INSERT INTO assets (customer_id, asset_type_id, name, fields, created_at) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5)",
+                 customer, pick_asset_type(c, model), model, fields.dump(), at(88 - i, 10, 0)));
       devices.push_back(Device{c.last_insert_id(), customer, model});
     }
   }
@@ -285,9 +277,9 @@ Status insert_sales(Conn& c, const std::vector<int64_t>& staff,
     // The latest few sales are from the last hour, timed by the engine in UTC like real ones.
     std::string created;
     if (s < 4) {
-      TRY_ASSIGN(created, c.query_one("SELECT datetime('now', ?1)",
-                                      [](const Row& r) { return r.text(0); },
-                                      "-" + std::to_string(20 * s) + " minutes"));
+      TRY_ASSIGN(created, c.query_one(
+                              "SELECT datetime('now', ?1)", [](const Row& r) { return r.text(0); },
+                              "-" + std::to_string(20 * s) + " minutes"));
     } else {
       created = at(5 * s / 8, s % 8 + 10, (11 * s) % 60);
     }
@@ -299,11 +291,11 @@ Status insert_sales(Conn& c, const std::vector<int64_t>& staff,
         base + 1 + s, customer, pick(staff, s), subtotal, tax, subtotal + tax, created));
     int64_t sale = c.last_insert_id();
     for (const Line& l : lines) {
-      TRY(c.exec(
-          "INSERT INTO sale_items (sale_id, product_id, description, kind, qty, unit_price, "
-          "taxable, line_total) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, ?7)",
-          sale, l.item->id, l.item->name, l.item->kind, l.qty, l.item->price,
-          l.item->price * l.qty));
+      TRY(
+          c.exec("INSERT INTO sale_items (sale_id, product_id, description, kind, qty, unit_price, "
+                 "taxable, line_total) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, ?7)",
+                 sale, l.item->id, l.item->name, l.item->kind, l.qty, l.item->price,
+                 l.item->price * l.qty));
     }
   }
   return {};
@@ -327,10 +319,10 @@ Status insert_diary(Conn& c, const std::vector<int64_t>& staff,
   }
   for (int r = 0; r < 10; ++r) {
     const Device& dev = devices[(5 * r) % devices.size()];
-    TRY(c.exec(
-        "INSERT INTO service_reminders (customer_id, asset_id, title, due_at, status) "
-        "VALUES (?1, ?2, ?3, ?4, 'open')",
-        dev.customer_id, dev.id, kReminderTitles[r % 5], day(r - 3)));
+    TRY(
+        c.exec("INSERT INTO service_reminders (customer_id, asset_id, title, due_at, status) "
+               "VALUES (?1, ?2, ?3, ?4, 'open')",
+               dev.customer_id, dev.id, kReminderTitles[r % 5], day(r - 3)));
   }
   return {};
 }
@@ -347,11 +339,11 @@ std::string day(int offset) {
 }
 
 std::optional<int64_t> pick_asset_type(Conn& c, std::string_view model) {
-  std::string m = lower_ascii(model);
+  std::string m = text::lower_ascii(model);
   auto has = [&](const char* w) { return m.find(w) != std::string::npos; };
   const char* word = has("iphone") || has("galaxy") || has("pixel") ? "phone"
-                     : has("ipad") || has("tab")                   ? "tablet"
-                                                                   : "laptop";
+                     : has("ipad") || has("tab")                    ? "tablet"
+                                                                    : "laptop";
   auto id = [](const Row& r) { return r.i64(0); };
   auto found = c.query_opt(
       "SELECT id FROM asset_types WHERE instr(lower(label), ?1) > 0 OR instr(lower(key), ?1) > 0 "
@@ -389,10 +381,10 @@ Status make_document(Conn& c, std::string_view kind, int64_t number, int64_t cus
       due_at, created_at));
   int64_t doc = c.last_insert_id();
   for (const Item* item : lines) {
-    TRY(c.exec(
-        "INSERT INTO document_items (document_id, product_id, description, kind, qty, "
-        "unit_price, taxable, line_total) VALUES (?1, ?2, ?3, ?4, 1, ?5, 1, ?5)",
-        doc, item->id, item->name, item->kind, item->price));
+    TRY(
+        c.exec("INSERT INTO document_items (document_id, product_id, description, kind, qty, "
+               "unit_price, taxable, line_total) VALUES (?1, ?2, ?3, ?4, 1, ?5, 1, ?5)",
+               doc, item->id, item->name, item->kind, item->price));
   }
   return {};
 }
@@ -400,18 +392,19 @@ Status make_document(Conn& c, std::string_view kind, int64_t number, int64_t cus
 Status seed_inner(Conn& c) {
   TRY(settings::set_str(c, "shop.name", "Fix-It Co"));
   for (const Staff& s : kStaff) {
-    TRY_ASSIGN(auto existing,
-               c.query_opt("SELECT id FROM employees WHERE deleted_at IS NULL AND name = ?1",
-                           [](const Row& r) { return r.i64(0); }, s.name));
-    if (!existing) TRY(c.exec("INSERT INTO employees (name, role) VALUES (?1, ?2)", s.name, s.role));
+    TRY_ASSIGN(auto existing, c.query_opt(
+                                  "SELECT id FROM employees WHERE deleted_at IS NULL AND name = ?1",
+                                  [](const Row& r) { return r.i64(0); }, s.name));
+    if (!existing)
+      TRY(c.exec("INSERT INTO employees (name, role) VALUES (?1, ?2)", s.name, s.role));
   }
-  TRY_ASSIGN(std::vector<int64_t> staff,
-             ids(c, "SELECT id FROM employees WHERE deleted_at IS NULL AND active = 1 ORDER BY id"));
+  TRY_ASSIGN(
+      std::vector<int64_t> staff,
+      ids(c, "SELECT id FROM employees WHERE deleted_at IS NULL AND active = 1 ORDER BY id"));
 
   for (size_t i = 0; i < std::size(kSuppliers); ++i) {
-    TRY(c.exec("INSERT INTO suppliers (name, phone, email) VALUES (?1, ?2, ?3)",
-               kSuppliers[i].name, "800-555-01" + two_digits(static_cast<int>(i) + 1),
-               kSuppliers[i].email));
+    TRY(c.exec("INSERT INTO suppliers (name, phone, email) VALUES (?1, ?2, ?3)", kSuppliers[i].name,
+               "800-555-01" + two_digits(static_cast<int>(i) + 1), kSuppliers[i].email));
   }
   TRY_ASSIGN(std::vector<int64_t> suppliers,
              ids(c, "SELECT id FROM suppliers WHERE deleted_at IS NULL ORDER BY id"));
@@ -425,15 +418,16 @@ Status seed_inner(Conn& c) {
   TRY(insert_tickets(c, staff, devices));
   TRY(insert_sales(c, staff, customers, items, goods, services));
 
-  TRY_ASSIGN(int64_t quotes, highest(c, "SELECT COALESCE(MAX(number), 0) FROM documents "
-                                        "WHERE kind = 'quote'"));
+  TRY_ASSIGN(int64_t quotes, highest(c,
+                                     "SELECT COALESCE(MAX(number), 0) FROM documents "
+                                     "WHERE kind = 'quote'"));
   for (int q = 0; q < 10; ++q) {
-    TRY(make_document(c, "quote", quotes + 1 + q, customers[q % customers.size()],
-                      pick(staff, q), kQuoteStatuses[q % 6], items, goods, services, q,
-                      at(25 - q, 11, 0)));
+    TRY(make_document(c, "quote", quotes + 1 + q, customers[q % customers.size()], pick(staff, q),
+                      kQuoteStatuses[q % 6], items, goods, services, q, at(25 - q, 11, 0)));
   }
-  TRY_ASSIGN(int64_t invoices, highest(c, "SELECT COALESCE(MAX(number), 0) FROM documents "
-                                          "WHERE kind = 'invoice'"));
+  TRY_ASSIGN(int64_t invoices, highest(c,
+                                       "SELECT COALESCE(MAX(number), 0) FROM documents "
+                                       "WHERE kind = 'invoice'"));
   for (int j = 0; j < 12; ++j) {
     TRY(make_document(c, "invoice", invoices + 1 + j, customers[(2 * j) % customers.size()],
                       pick(staff, j), kInvoiceStatuses[j % 6], items, goods, services, j + 3,

@@ -66,16 +66,15 @@ Result<std::vector<SearchHit>> global(Conn& c, const std::string& pattern, int64
   bool quotes = allowed("quotes"), invoices = allowed("invoices");
   if (quotes || invoices) {
     // Quotes and invoices share one query and one limit; a refused kind is dropped from it.
-    TRY(append(c, sql::kDocuments, pattern, limit, out,
-               [&](const Row& r) -> std::optional<SearchHit> {
-                 std::string kind = r.text(1);
-                 std::string area = kind + "s";
-                 if (!allowed(area)) return std::nullopt;
-                 std::string word = kind == "invoice" ? "Invoice" : "Quote";
-                 return SearchHit{kind, word + " #" + std::to_string(r.i64(2)),
-                                  nonempty(r.opt_text(3)),
-                                  "/" + kind + "s/" + std::to_string(r.i64(0)), area};
-               }));
+    TRY(append(
+        c, sql::kDocuments, pattern, limit, out, [&](const Row& r) -> std::optional<SearchHit> {
+          std::string kind = r.text(1);
+          std::string area = kind + "s";
+          if (!allowed(area)) return std::nullopt;
+          std::string word = kind == "invoice" ? "Invoice" : "Quote";
+          return SearchHit{kind, word + " #" + std::to_string(r.i64(2)), nonempty(r.opt_text(3)),
+                           "/" + kind + "s/" + std::to_string(r.i64(0)), area};
+        }));
   }
   if (allowed("appointments")) {
     TRY(append(c, sql::kAppointments, pattern, limit, out, [](const Row& r) {

@@ -102,8 +102,8 @@ TEST(Import, RefusalsWriteNothing) {
     SCOPED_TRACE(c.error);
     EXPECT_EQ(shop.err(c.cmd, {{"rows", c.rows}}), c.error);
   }
-  for (const char* cmd : {"import_customers", "import_products", "import_suppliers",
-                          "import_assets"}) {
+  for (const char* cmd :
+       {"import_customers", "import_products", "import_suppliers", "import_assets"}) {
     SCOPED_TRACE(cmd);
     shop.sign_in_as(2, "manager");
     EXPECT_EQ(shop.err(cmd, {{"rows", json::parse(R"([{"name": "Ok"}])")}}),

@@ -138,7 +138,10 @@ TEST(BusinessReport, NeedsTheReportsArea) {
   json args = {{"from", "2025-03-01"}, {"to", "2025-03-31"}};
   for (const RepairShop::AccessCase& c : {
            RepairShop::AccessCase{nullptr, {}, "business_report", args, "Not signed in."},
-           RepairShop::AccessCase{"manager", {{"reports", false}}, "business_report", args,
+           RepairShop::AccessCase{"manager",
+                                  {{"reports", false}},
+                                  "business_report",
+                                  args,
                                   "You don't have access to reports."},
            RepairShop::AccessCase{"cashier", {}, "business_report", args, ""},
        })

@@ -26,10 +26,10 @@ struct SampleShop : RepairShop {
   // Row counts of the generated tables, as "table count" lines.
   std::string counts() {
     std::string out;
-    for (const char* t : {"employees", "suppliers", "products", "stock_ledger", "customers",
-                          "assets", "tickets", "sales", "sale_items", "documents",
-                          "document_items", "appointments", "service_reminders", "ticket_events",
-                          "messages", "job_template_items"})
+    for (const char* t :
+         {"employees", "suppliers", "products", "stock_ledger", "customers", "assets", "tickets",
+          "sales", "sale_items", "documents", "document_items", "appointments", "service_reminders",
+          "ticket_events", "messages", "job_template_items"})
       out += std::string(t) + " " + std::to_string(count(t)) + "\n";
     return out;
   }
@@ -203,9 +203,15 @@ TEST(SampleData, AFailureLeavesTheOldData) {
 TEST(SampleData, OwnersOnly) {
   SampleShop shop;
   for (const RepairShop::AccessCase& c : {
-           RepairShop::AccessCase{nullptr, {}, "seed_sample_data", json::object(),
+           RepairShop::AccessCase{nullptr,
+                                  {},
+                                  "seed_sample_data",
+                                  json::object(),
                                   "This action requires an Owner sign-in."},
-           RepairShop::AccessCase{"manager", {}, "seed_sample_data", json::object(),
+           RepairShop::AccessCase{"manager",
+                                  {},
+                                  "seed_sample_data",
+                                  json::object(),
                                   "This action requires an Owner sign-in."},
        })
     shop.expect_access(c);

@@ -90,7 +90,7 @@ TEST(GlobalSearch, HitsCarryTheirSecondLineRouteAndArea) {
     {"kind": "quote", "label": "Quote #1001", "sublabel": "Jane Smith",
      "route": "/quotes/1", "area": "quotes"}])"));
   EXPECT_EQ(shop.find("anna")[0]["sublabel"], "anna@example.net");  // the phone is blank
-  EXPECT_EQ(shop.find("Bob")[0]["sublabel"], nullptr);               // neither phone nor e-mail
+  EXPECT_EQ(shop.find("Bob")[0]["sublabel"], nullptr);              // neither phone nor e-mail
   EXPECT_EQ(shop.find("Jane")[0],
             json::parse(R"({"kind": "customer", "label": "Jane Smith", "sublabel": "555-0101",
                             "route": "/customers/1", "area": "customers"})"));
@@ -99,8 +99,7 @@ TEST(GlobalSearch, HitsCarryTheirSecondLineRouteAndArea) {
   EXPECT_EQ(shop.find("USB")[0],
             json::parse(R"({"kind": "product", "label": "USB cable", "sublabel": "CAB-1",
                             "route": "/inventory", "area": "inventory"})"));
-  EXPECT_EQ(shop.find("Pickup")[0],
-            json::parse(R"({"kind": "appointment", "label": "Pickup iPhone",
+  EXPECT_EQ(shop.find("Pickup")[0], json::parse(R"({"kind": "appointment", "label": "Pickup iPhone",
                             "sublabel": "2025-04-02", "route": "/calendar",
                             "area": "appointments"})"));
   EXPECT_EQ(shop.find("swap")[0]["sublabel"], "Jane Smith · 2025-05-01");
@@ -131,12 +130,10 @@ TEST(GlobalSearch, HitsOfDeniedAreasAreNotSent) {
     const char* denied;
     Labels expected;
   } cases[] = {
-      {"customers",
-       {"repair #1010 · Jane Smith", "quote Quote #1001", "appointment Screen swap"}},
+      {"customers", {"repair #1010 · Jane Smith", "quote Quote #1001", "appointment Screen swap"}},
       {"repairs", {"customer Jane Smith", "quote Quote #1001", "appointment Screen swap"}},
       {"quotes", {"customer Jane Smith", "repair #1010 · Jane Smith", "appointment Screen swap"}},
-      {"appointments",
-       {"customer Jane Smith", "repair #1010 · Jane Smith", "quote Quote #1001"}},
+      {"appointments", {"customer Jane Smith", "repair #1010 · Jane Smith", "quote Quote #1001"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.denied);
