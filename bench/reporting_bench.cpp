@@ -4,9 +4,11 @@
 // Each command is measured through the in-process dispatcher (argument decoding, access check,
 // module function, reply encoding) beside the same statements run straight on the connection.
 //
-//   reporting_bench [--analyze] [benchmark flags]
+//   reporting_bench [--analyze] [--lookup-indexes] [benchmark flags]
 //
-// --analyze gathers planner statistics first, as the weekly maintenance pass does.
+// --analyze gathers planner statistics first, as the weekly maintenance pass does;
+// --lookup-indexes adds indexes that the schema does not have, on the case-folded names and
+// codes that the import's duplicate tests compare, to show what they would change.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -116,6 +118,14 @@ Status scale_up(Db& db) {
   });
 }
 
+constexpr const char* kLookupIndexes =
+    "CREATE INDEX bench_customers_lower_name ON customers(lower(name));"
+    "CREATE INDEX bench_suppliers_lower_name ON suppliers(lower(name));"
+    "CREATE INDEX bench_products_lower_name ON products(lower(name));"
+    "CREATE INDEX bench_products_sku ON products(sku);"
+    "CREATE INDEX bench_products_lower_sku ON products(lower(sku));"
+    "CREATE INDEX bench_products_lower_barcode ON products(lower(barcode));";
+
 AppState* g_app = nullptr;
 
 void run_command(benchmark::State& st, const char* name, const json& args) {
@@ -200,11 +210,13 @@ void import_raw(benchmark::State& st, std::string_view insert) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool analyze = false;
+  bool analyze = false, lookup_indexes = false;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--analyze")
       analyze = true;
+    else if (std::string_view(argv[i]) == "--lookup-indexes")
+      lookup_indexes = true;
     else
       rest.push_back(argv[i]);
   }
@@ -219,6 +231,8 @@ int main(int argc, char** argv) {
         "owner");
   check(sampledata::seed(app.db()), "sample data");
   check(scale_up(app.db()), "fixture");
+  if (lookup_indexes)
+    check(app.db().with([](Conn& c) { return c.batch(kLookupIndexes); }), "lookup indexes");
   if (analyze) check(app.db().with([](Conn& c) { return c.batch("ANALYZE"); }), "analyze");
   std::cerr << "fixture: sample shop plus " << kCustomers << " customers, " << kTickets
             << " tickets, " << kProducts << " products, " << kSales << " sales in "
@@ -266,25 +280,25 @@ int main(int argc, char** argv) {
       "import_customers/10k/command",
       [](benchmark::State& st) { import_command(st, "import_customers", customer_rows); })
       ->Unit(ms)
-      ->Iterations(3);
+      ->Iterations(1);
   benchmark::RegisterBenchmark("import_customers/10k/raw",
                                [](benchmark::State& st) {
                                  import_raw(st,
                                             "INSERT INTO customers (name, phone) VALUES (?1, ?2)");
                                })
       ->Unit(ms)
-      ->Iterations(3);
+      ->Iterations(1);
   benchmark::RegisterBenchmark(
       "import_products/10k/command",
       [](benchmark::State& st) { import_command(st, "import_products", product_rows); })
       ->Unit(ms)
-      ->Iterations(3);
+      ->Iterations(1);
   benchmark::RegisterBenchmark("import_products/10k/raw",
                                [](benchmark::State& st) {
                                  import_raw(st, "INSERT INTO products (name, sku) VALUES (?1, ?2)");
                                })
       ->Unit(ms)
-      ->Iterations(3);
+      ->Iterations(1);
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
