@@ -99,14 +99,7 @@ Status generate(Db& db) {
 AppState* g_app = nullptr;
 
 void run_command(benchmark::State& st, const char* name, const json& args) {
-  size_t rows = 0;
-  for (auto _ : st) {
-    auto r = dispatch(*g_app, name, args);
-    if (!r || !r->ok) return st.SkipWithError(r ? r->body.c_str() : "no such command");
-    benchmark::DoNotOptimize(r->body.data());
-    rows = r->body.size();
-  }
-  st.counters["bytes"] = static_cast<double>(rows);
+  bench::run_command(st, *g_app, name, args);
 }
 
 // The statement prepared (from the connection's cache), bound and stepped, each row read into

@@ -22,7 +22,8 @@ const std::unordered_map<std::string_view, Command>& table() {
                         &inventory_commands,
                         &sale_commands,
                         &scheduling_commands,
-                        &notify_commands}) {
+                        &notify_commands,
+                        &reporting_commands}) {
       for (auto& c : group()) m->emplace(c.name, std::move(c));
     }
     return m;

@@ -1,6 +1,7 @@
 #include "maintenance.hpp"
 #include "settings.hpp"
 #include "test_support.hpp"
+#include "zone_scope.hpp"
 
 using namespace corvane;
 using namespace std::chrono;
@@ -8,28 +9,7 @@ using maintenance::Instant;
 
 namespace {
 
-// Runs a block with a fixed local time zone.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* tz) {
-    const char* old = getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (had_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
+using test::ZoneScope;
 
 Instant at(const char* rfc3339) {
   auto t = maintenance::parse_rfc3339(rfc3339);
