@@ -110,6 +110,7 @@ std::vector<Command> inventory_commands();  // commands_inventory.cpp: products,
 std::vector<Command> sale_commands();      // commands_sales.cpp: sales, documents, templates
 std::vector<Command> scheduling_commands();  // commands_scheduling.cpp: appointments, reminders
 std::vector<Command> notify_commands();    // commands_notify.cpp: customer messaging
+std::vector<Command> payment_commands();   // commands_payments.cpp: card payments
 std::vector<Command> reporting_commands();  // commands_reporting.cpp: report, search, import, sample
 
 // Owner check with the first-run exception: passes for a signed-in owner, or for anybody while

@@ -22,6 +22,7 @@ const std::unordered_map<std::string_view, Command>& table() {
                         &inventory_commands,
                         &sale_commands,
                         &scheduling_commands,
+                        &payment_commands,
                         &notify_commands,
                         &reporting_commands}) {
       for (auto& c : group()) m->emplace(c.name, std::move(c));

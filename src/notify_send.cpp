@@ -1,30 +1,21 @@
 // The e-mail and SMS senders, through libcurl. Both verify the peer's certificate and host
 // name, carry explicit time-outs (commands wait for them on the main thread) and build every
 // header themselves, so no text from a record can start a header of its own.
-#include <curl/curl.h>
 #include <openssl/rand.h>
 
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <mutex>
 
+#include "http_client.hpp"
 #include "notify.hpp"
 #include "secret.hpp"
 
 namespace corvane::notify {
 namespace {
 
-constexpr long kConnectTimeoutS = 10;
-constexpr long kRequestTimeoutS = 30;
-constexpr std::size_t kMaxReplyBytes = 64 * 1024;
-
-std::mutex& peers_mutex() {
-  static std::mutex m;
-  return m;
-}
-Peers& peers_value() {
-  static Peers p;
+http::Guarded<Peers>& peers_value() {
+  static http::Guarded<Peers> p;
   return p;
 }
 
@@ -200,14 +191,16 @@ std::string body_base64(std::string_view body) {
 
 // ---- libcurl
 
-struct CurlDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
-struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
-using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
+using http::collect_reply;
+using http::CurlPtr;
+using http::curl_failure;
+using http::percent_encode;
+using http::SlistPtr;
+
+// The shared options with the trust store the senders are pointed at.
+void common_options(CURL* h, const char* protocols, char* errbuf) {
+  http::common_options(h, protocols, errbuf, peers().ca_file);
+}
 
 struct Upload {
   std::string_view data;
@@ -221,31 +214,6 @@ size_t read_upload(char* buf, size_t size, size_t n, void* user) {
   return len;
 }
 
-size_t collect_reply(char* data, size_t size, size_t n, void* user) {
-  auto* out = static_cast<std::string*>(user);
-  std::size_t len = size * n;
-  if (out->size() < kMaxReplyBytes) out->append(data, std::min(len, kMaxReplyBytes - out->size()));
-  return len;
-}
-
-// Verification on, time-outs, no signals (the sender thread), the trust store of the program.
-void common_options(CURL* h, const char* protocols, char* errbuf) {
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutS);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, kRequestTimeoutS);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
-  std::string ca = peers().ca_file;
-  if (!ca.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, ca.c_str());  // copied by libcurl
-}
-
-std::string curl_failure(CURLcode rc, const char* errbuf) {
-  if (errbuf[0]) return errbuf;
-  return curl_easy_strerror(rc);
-}
-
 // A host name or an IP literal, nothing that could change the rest of the address.
 std::optional<std::string> url_host(const std::string& host) {
   bool v6 = host.find(':') != std::string::npos;
@@ -257,33 +225,10 @@ std::optional<std::string> url_host(const std::string& host) {
   return v6 ? "[" + host + "]" : host;
 }
 
-std::string percent_encode(std::string_view s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
-Peers peers() {
-  std::lock_guard lock(peers_mutex());
-  return peers_value();
-}
-
-void set_peers(Peers p) {
-  std::lock_guard lock(peers_mutex());
-  peers_value() = std::move(p);
-}
+Peers peers() { return peers_value().get(); }
+void set_peers(Peers p) { peers_value().set(std::move(p)); }
 
 std::optional<Mailbox> parse_mailbox(std::string_view text) {
   // A line break or other control character anywhere would let the text start a header.

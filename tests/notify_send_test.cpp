@@ -4,43 +4,12 @@
 using corvane::json;
 using corvane::NotifyConfig;
 using corvane::test::MessagingShop;
+using corvane::test::body_of;
+using corvane::test::header;
 using corvane::test::SmtpPeer;
 namespace notify = corvane::notify;
 
 namespace {
-
-// The decoded text body of a recorded message, with its line breaks as LF.
-std::string body_of(const std::string& raw) {
-  auto start = raw.find("\r\n\r\n");
-  std::string b64;
-  for (char c : raw.substr(start + 4))
-    if (c != '\r' && c != '\n') b64 += c;
-  std::string out;
-  int val = 0, bits = -8;
-  for (char c : b64) {
-    auto p = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/").find(c);
-    if (p == std::string::npos) break;
-    val = (val << 6) + static_cast<int>(p);
-    bits += 6;
-    if (bits >= 0) {
-      out += static_cast<char>((val >> bits) & 0xFF);
-      bits -= 8;
-    }
-  }
-  std::string lf;
-  for (size_t i = 0; i < out.size(); ++i)
-    if (!(out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n')) lf += out[i];
-  return lf;
-}
-
-std::string header(const std::string& raw, const std::string& name) {
-  auto p = raw.find("\r\n" + name + ": ");
-  if (raw.rfind(name + ": ", 0) == 0) p = 0;
-  else if (p == std::string::npos) return "";
-  else p += 2;
-  p += name.size() + 2;
-  return raw.substr(p, raw.find("\r\n", p) - p);
-}
 
 TEST(SendEmail, ImplicitTlsAndStartTlsDeliverWithLoginAndEncodedHeaders) {
   MessagingShop shop;

@@ -32,6 +32,46 @@ inline std::vector<json> json_lines(const std::filesystem::path& p) {
   return out;
 }
 
+// Base64 text to bytes; stops at the first character outside the alphabet (padding).
+inline std::string base64_decode(const std::string& b64) {
+  std::string out;
+  int val = 0, bits = -8;
+  for (char c : b64) {
+    auto p = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/").find(c);
+    if (p == std::string::npos) break;
+    val = (val << 6) + static_cast<int>(p);
+    bits += 6;
+    if (bits >= 0) {
+      out += static_cast<char>((val >> bits) & 0xFF);
+      bits -= 8;
+    }
+  }
+  return out;
+}
+
+// The decoded text body of a recorded message, with its line breaks as LF.
+inline std::string body_of(const std::string& raw) {
+  auto start = raw.find("\r\n\r\n");
+  std::string b64;
+  for (char c : raw.substr(start + 4))
+    if (c != '\r' && c != '\n') b64 += c;
+  std::string out = base64_decode(b64);
+  std::string lf;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (!(out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n')) lf += out[i];
+  return lf;
+}
+
+// One header's value as it stands in a recorded message.
+inline std::string header(const std::string& raw, const std::string& name) {
+  auto p = raw.find("\r\n" + name + ": ");
+  if (raw.rfind(name + ": ", 0) == 0) p = 0;
+  else if (p == std::string::npos) return "";
+  else p += 2;
+  p += name.size() + 2;
+  return raw.substr(p, raw.find("\r\n", p) - p);
+}
+
 // A CA and a server certificate for "localhost" only (so 127.0.0.1 is another host), made
 // once per test process.
 struct TestCa {

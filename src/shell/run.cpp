@@ -14,6 +14,7 @@
 #include "lib.hpp"
 #include "notify.hpp"
 #include "opener.hpp"
+#include "payments.hpp"
 #include "plugins.hpp"
 #include "process.hpp"
 #include "updater.hpp"
@@ -39,7 +40,8 @@ bool automation_requested(int argc, char** argv) {
 #endif
 }
 
-// Test builds only: the end-to-end tests run their own mail server, SMS stand-in and CA.
+// Test builds only: the end-to-end tests run their own mail server, SMS and card-payment
+// stand-ins and CA.
 void configure_message_peers(bool automation) {
 #ifdef CORVANE_AUTOMATION
   if (!automation) return;
@@ -47,6 +49,10 @@ void configure_message_peers(bool automation) {
   if (const char* e = std::getenv("CORVANE_TEST_SMS_BASE")) p.sms_base = e;
   if (const char* e = std::getenv("CORVANE_TEST_CA_FILE")) p.ca_file = e;
   notify::set_peers(std::move(p));
+  payments::Service svc = payments::service();
+  if (const char* e = std::getenv("CORVANE_TEST_PAYMENT_BASE")) svc.api_base = e;
+  if (const char* e = std::getenv("CORVANE_TEST_CA_FILE")) svc.ca_file = e;
+  payments::set_service(std::move(svc));
 #else
   (void)automation;
 #endif
