@@ -108,6 +108,7 @@ class GtkShellWindow final : public Window {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(view_, "print", G_CALLBACK(on_print), this);
     g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), nullptr);
 
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window_, options_.title.c_str());
@@ -199,6 +200,13 @@ class GtkShellWindow final : public Window {
         break;
     }
     webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  // The web view's own menu would offer Back, Reload (which signs the employee out) and opening
+  // or downloading links outside the app: the page is the whole interface, so none is offered.
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer) {
     return TRUE;
   }
 

@@ -178,6 +178,11 @@ describe('global search box', () => {
     await press('Escape');
     expect(document.querySelector('[role="listbox"]')).toBeNull();
     expect(searchBox().value).toBe('tax');
+    // A closed list selects nothing: Enter leaves the page and the text alone.
+    await press('Enter');
+    await settle();
+    expect(text(document.querySelector('main')!)).toBe('');
+    expect(searchBox().value).toBe('tax');
     await type(searchBox(), 'taxe');
     expect(document.querySelector('[role="listbox"]')).not.toBeNull();
     await act(async () => {

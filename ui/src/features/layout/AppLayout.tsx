@@ -30,7 +30,8 @@ export function AppLayout() {
               {resolvedDark ? <Sun size={18} aria-hidden /> : <Moon size={18} aria-hidden />}
             </Button>
             {currentUser ? (
-              <div className="top-bar-user">
+              // The name is cut, or left out in a narrow window: hovering the group shows it whole.
+              <div className="top-bar-user" title={currentUser.name}>
                 <Avatar name={currentUser.name} avatar={currentUser.avatar} className="size-8" />
                 <span className="top-bar-name">{currentUser.name}</span>
                 <Button variant="ghost" size="sm" aria-label="Sign out" onClick={signOut}>

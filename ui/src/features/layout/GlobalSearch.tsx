@@ -67,7 +67,8 @@ export function GlobalSearch() {
       setActive(Math.max(current - 1, 0));
     } else if (e.key === 'Enter') {
       e.preventDefault();
-      const row = rows[current];
+      // A closed list offers nothing to select, though its rows are kept for when it reopens.
+      const row = showList ? rows[current] : undefined;
       if (row) select(row);
     } else if (e.key === 'Escape') {
       setOpen(false);
