@@ -43,7 +43,7 @@ const inLayout: RouteObject[] = [
 ];
 const outside: RouteObject[] = [{ path: '/labels', element: <Standalone><p>Label sheet</p></Standalone> }];
 
-async function showAt(path: string, who: Employee, hits: (query: string) => SearchHit[] | Promise<never> = () => []) {
+async function showAt(path: string, who: Employee, hits: (query: string) => SearchHit[] | Promise<SearchHit[]> = () => []) {
   const calls = fakeBridge((cmd, args) => {
     if (cmd === 'app_bootstrap') return { settings: defaultSettings({ setup_complete: true, shop_name: '' }), employee_count: 1, app_version: '1' };
     if (cmd === 'search') return hits(args.query as string);
@@ -147,7 +147,11 @@ describe('global search box', () => {
 
   it('moves up from the last row when a newer answer shrinks the list under the highlight', async () => {
     const hit = (n: number): SearchHit => ({ kind: 'customer', label: `Zq ${n}`, sublabel: null, route: `/customers/${n}`, area: 'customers' });
-    await showAt('/', employee(), (query) => (query === 'zq' ? [1, 2, 3, 4].map(hit) : [1, 2].map(hit)));
+    // The answer for "zqx" is held back until the test lets it through, so a slow machine
+    // cannot deliver it before the highlight has moved.
+    let release: (hits: SearchHit[]) => void = () => {};
+    const later = new Promise<SearchHit[]>((resolve) => (release = resolve));
+    await showAt('/', employee(), (query) => (query === 'zq' ? [1, 2, 3, 4].map(hit) : later));
     const activeLabel = () => document.querySelector('[role="option"][aria-selected="true"]')?.textContent;
     await act(async () => searchBox().focus());
     await type(searchBox(), 'zq');
@@ -156,6 +160,7 @@ describe('global search box', () => {
     // The four rows of "zq" are still shown until the answer for "zqx" arrives.
     for (let i = 0; i < 3; i++) await press('ArrowDown');
     expect(activeLabel()).toBe('Zq 4');
+    await act(async () => release([1, 2].map(hit)));
     await settle(200);
     expect(activeLabel()).toBe('Zq 2');
     await press('ArrowUp');
