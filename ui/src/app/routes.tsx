@@ -20,11 +20,32 @@ export function Standalone({ children }: { children: ReactNode }) {
   return <Suspense fallback={<div className="center muted">Loading…</div>}>{children}</Suspense>;
 }
 
+const Dashboard = lazyPage(() => import('../features/dashboard/Dashboard'), 'Dashboard');
+const Customers = lazyPage(() => import('../features/customers/Customers'), 'Customers');
+const CustomerDetail = lazyPage(() => import('../features/customers/CustomerDetail'), 'CustomerDetail');
+const Tickets = lazyPage(() => import('../features/tickets/Tickets'), 'Tickets');
+const TicketDetail = lazyPage(() => import('../features/tickets/TicketDetail'), 'TicketDetail');
+const Settings = lazyPage(() => import('../features/settings/Settings'), 'Settings');
+const Logging = lazyPage(() => import('../features/logging/Logging'), 'Logging');
+const TicketPrint = lazyPage(() => import('../features/print/TicketPrint'), 'TicketPrint');
+const LabelPrint = lazyPage(() => import('../features/print/LabelPrint'), 'LabelPrint');
+
 /** Pages shown in the layout's main area, behind its area gate. */
-export const layoutRoutes: RouteObject[] = [];
+export const layoutRoutes: RouteObject[] = [
+  { index: true, element: <Dashboard /> },
+  { path: 'customers', element: <Customers /> },
+  { path: 'customers/:id', element: <CustomerDetail /> },
+  { path: 'tickets', element: <Tickets /> },
+  { path: 'tickets/:id', element: <TicketDetail /> },
+  { path: 'settings', element: <Settings /> },
+  { path: 'logging', element: <Logging /> },
+];
 
 /** Pages outside the layout (printing); not gated on the page, their commands are checked as usual. */
-export const standaloneRoutes: RouteObject[] = [];
+export const standaloneRoutes: RouteObject[] = [
+  { path: '/tickets/:id/print', element: <Standalone><TicketPrint /></Standalone> },
+  { path: '/labels', element: <Standalone><LabelPrint /></Standalone> },
+];
 
 // A path with no page (a sidebar entry whose page is not there, a stale address) would otherwise
 // match nothing, and the router would replace the whole window, navigation included, with its

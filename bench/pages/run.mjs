@@ -1,0 +1,65 @@
+// Times pages in the real window on the benchmark shop: from the change of address to the
+// first frame that shows the page's rows, measured inside the page. Each page is opened N
+// times (default 10) from the dashboard; prints the median and the slowest.
+//   node run.mjs <corvane automation build> <data home with the fixture> [runs]
+import { startApp } from '../../tests/e2e/support/app.js';
+import { findByRole, goTo, layout } from '../../tests/e2e/support/ui.js';
+
+const [binary, dataHome, runsArg] = process.argv.slice(2);
+const runs = Number(runsArg ?? 10);
+
+// Sets the address and resolves, in the page, once `selector` matches at least one element in
+// a frame that has been painted; the answer is the time in milliseconds.
+function timeRoute(b, route, selector) {
+  return b.executeAsync(
+    (r, sel, done) => {
+      const start = performance.now();
+      window.location.hash = `#${r}`;
+      const check = () => {
+        if (document.querySelector(sel)) requestAnimationFrame(() => done(performance.now() - start));
+        else if (performance.now() - start > 10000) done(-1);
+        else requestAnimationFrame(check);
+      };
+      requestAnimationFrame(check);
+    },
+    route,
+    selector,
+  );
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const app = await startApp({ binary, dataHome });
+try {
+  const b = app.browser;
+  await b.setWindowSize(1200, 800);
+  await (await findByRole(b, 'button', /^Olive Owner/)).click();
+  await layout(b);
+  const pages = [
+    ['Repairs list', '/tickets', '.ticket-row'],
+    ['Customers list', '/customers', '.customer-card'],
+    ['Repair detail', '/tickets/99000', '.timeline-row'],
+  ];
+  // Load each page's module once, so the figures are of the page, not of its first download.
+  for (const [, route, sel] of pages) {
+    await timeRoute(b, route, sel);
+    await goTo(b, '/');
+  }
+  for (const [name, route, sel] of pages) {
+    const times = [];
+    for (let i = 0; i < runs; i++) {
+      await goTo(b, '/');
+      // The dashboard's own loads run on the same thread as every command: let them finish.
+      await b.executeAsync((done) => {
+        const wait = () => (document.querySelector('.ticket-row') ? setTimeout(done, 500) : setTimeout(wait, 20));
+        wait();
+      });
+      times.push(await timeRoute(b, route, sel));
+    }
+    if (times.includes(-1)) throw new Error(`${name}: the rows never showed`);
+    const rows = await b.execute((s) => document.querySelectorAll(s).length, sel);
+    console.log(`${name.padEnd(16)} median ${median(times).toFixed(1)} ms, slowest ${Math.max(...times).toFixed(1)} ms (${rows} rows)`);
+  }
+} finally {
+  await app.stop();
+}
