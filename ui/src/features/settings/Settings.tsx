@@ -4,6 +4,7 @@ import { PageHeader } from '../../components/PageHeader';
 import { AppearanceSection } from './AppearanceSection';
 import { DataBackupsSection } from './DataBackupsSection';
 import { ItemTypesSection } from './ItemTypesSection';
+import { NotificationSettings } from '../notifications/NotificationSettings';
 import { ShopDetailsSection } from './ShopDetailsSection';
 import { SignatureTermsSection } from './SignatureTermsSection';
 import { StaffSection } from './StaffSection';
@@ -39,7 +40,9 @@ export function Settings() {
           <StaffSection />
         </section>
         <section id="import" className="settings-section" />
-        <section id="notifications" className="settings-section" />
+        <section id="notifications" className="settings-section">
+          <NotificationSettings />
+        </section>
         <section id="signatures" className="settings-section">
           <SignatureTermsSection />
         </section>
