@@ -4,6 +4,7 @@ import { PageHeader } from '../../components/PageHeader';
 import { AppearanceSection } from './AppearanceSection';
 import { DataBackupsSection } from './DataBackupsSection';
 import { ItemTypesSection } from './ItemTypesSection';
+import { ImportDataSection } from '../import/ImportDataSection';
 import { NotificationSettings } from '../notifications/NotificationSettings';
 import { ShopDetailsSection } from './ShopDetailsSection';
 import { SignatureTermsSection } from './SignatureTermsSection';
@@ -39,7 +40,9 @@ export function Settings() {
         <section id="staff" className="settings-section">
           <StaffSection />
         </section>
-        <section id="import" className="settings-section" />
+        <section id="import" className="settings-section">
+          <ImportDataSection />
+        </section>
         <section id="notifications" className="settings-section">
           <NotificationSettings />
         </section>
