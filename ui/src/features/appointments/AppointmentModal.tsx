@@ -286,6 +286,15 @@ export function AppointmentModal({
               </Select>
             </div>
           </div>
+          {warning ? (
+            <div className="appt-warning" role="alert">
+              <AlertTriangle size={18} aria-hidden />
+              <span>
+                <strong>Double-booking: </strong>
+                {warning}
+              </span>
+            </div>
+          ) : null}
           <div className="field">
             <Label htmlFor={`${id}-notes`}>Notes</Label>
             <Textarea id={`${id}-notes`} value={form.notes} onChange={(e) => set({ notes: e.target.value })} />
@@ -296,15 +305,6 @@ export function AppointmentModal({
               <Select id={`${id}-status`} value={form.status} onChange={(e) => set({ status: e.target.value })}>
                 <ChoiceOptions choices={STATUS_CHOICES} />
               </Select>
-            </div>
-          ) : null}
-          {warning ? (
-            <div className="appt-warning" role="alert">
-              <AlertTriangle size={18} aria-hidden />
-              <span>
-                <strong>Double-booking: </strong>
-                {warning}
-              </span>
             </div>
           ) : null}
         </div>

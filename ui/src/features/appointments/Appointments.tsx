@@ -29,6 +29,8 @@ import './appointments.css';
 
 // A press on a block becomes a drag once the pointer has moved this far; less is a click.
 const DRAG_THRESHOLD_PX = 4;
+// A block lower than this shows its title and time on one line.
+const TWO_LINE_PX = 34;
 
 interface Drag {
   id: number;
@@ -212,7 +214,12 @@ export function Appointments() {
                       <button
                         key={a.id}
                         type="button"
-                        className={cx('appt-block', `appt-${a.status}`, drag?.moving && drag.id === a.id && 'is-dragged')}
+                        className={cx(
+                          'appt-block',
+                          `appt-${a.status}`,
+                          box.height < TWO_LINE_PX && 'is-short',
+                          drag?.moving && drag.id === a.id && 'is-dragged',
+                        )}
                         style={{ top: box.top, height: box.height }}
                         onPointerDown={(e) => onBlockDown(e, a)}
                         onPointerMove={(e) => onBlockMove(e, a)}
