@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp, waitFor } from '../support/app.js';
 import { makeTestCa, startSms, startSmtp } from '../support/peers.js';
-import { findByRole, goTo, innerText, waitForText, walkWizard } from '../support/ui.js';
+import { dialog, findByRole, goTo, innerText, waitForText, walkWizard } from '../support/ui.js';
 
 // Customer messages and the diary in the real window: e-mail set up and tested against a local
 // mail server, a repair's customer told from the ticket page, and a week of bookings moved by
@@ -24,16 +24,6 @@ after(async () => {
 });
 
 const hash = (b) => b.execute(() => window.location.hash);
-
-async function dialog(b, title) {
-  return waitFor(
-    async () => {
-      for (const d of await b.$$('[role="dialog"]')) if ((await innerText(b, d)).startsWith(title)) return d;
-      return null;
-    },
-    { message: `the dialog “${title}”` },
-  );
-}
 
 /** Waits for the first element that the CSS selector finds. */
 async function element(b, css, root) {

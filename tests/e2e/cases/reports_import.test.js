@@ -3,7 +3,7 @@ import { mkdir, mkdtemp, readdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startApp, waitFor } from '../support/app.js';
-import { findByRole, goTo, innerText, walkWizard } from '../support/ui.js';
+import { dialog, findByRole, goTo, innerText, walkWizard } from '../support/ui.js';
 
 // The reports page over the sample shop, with its chart and its CSV export, and customers and
 // products brought in from CSV files through the import dialog. Each leg needs its commands in
@@ -34,20 +34,6 @@ async function missing(t, command, args) {
 }
 
 const cssText = (b, css) => b.execute((sel) => document.querySelector(sel)?.innerText ?? '', css);
-
-async function dialog(b, title) {
-  return waitFor(
-    async () => {
-      try {
-        for (const d of await b.$$('[role="dialog"]')) if ((await innerText(b, d)).startsWith(title)) return d;
-      } catch {
-        // replaced by a re-render meanwhile
-      }
-      return null;
-    },
-    { message: `the dialog “${title}”` },
-  );
-}
 
 test('the reports page over the sample shop: figures, a bar per day, the CSV export', async (t) => {
   if (await missing(t, 'business_report', { from: '2000-01-01', to: '2000-01-01' })) return;

@@ -153,10 +153,20 @@ export function AppointmentModal({
     };
   }
 
-  async function save() {
-    if (!ready) return;
+  /** Runs one action of the dialog: busy meanwhile, its failure shown as it comes, the dialog kept. */
+  async function run(action: () => Promise<void>) {
     setBusy(true);
     try {
+      await action();
+    } catch (e) {
+      toast.error(String(e));
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  const save = () =>
+    run(async () => {
       if (!existing) {
         await api.createAppointment(input());
       } else {
@@ -174,38 +184,20 @@ export function AppointmentModal({
       }
       onChanged();
       onClose();
-    } catch (e) {
-      toast.error(String(e));
-    } finally {
-      setBusy(false);
-    }
-  }
+    });
 
-  async function remove() {
-    if (!existing) return;
-    setBusy(true);
-    try {
-      await api.deleteAppointment(existing.id);
+  const remove = () =>
+    run(async () => {
+      await api.deleteAppointment(existing!.id);
       onChanged();
       onClose();
-    } catch (e) {
-      toast.error(String(e));
-    } finally {
-      setBusy(false);
-    }
-  }
+    });
 
-  async function startRepair() {
-    if (!existing) return;
-    setBusy(true);
-    try {
-      const ticketId = await api.appointmentToTicket<number>(existing.id, currentUser?.id ?? null);
+  const startRepair = () =>
+    run(async () => {
+      const ticketId = await api.appointmentToTicket<number>(existing!.id, currentUser?.id ?? null);
       navigate(`/tickets/${ticketId}`);
-    } catch (e) {
-      toast.error(String(e));
-      setBusy(false);
-    }
-  }
+    });
 
   async function picked(customerId: number) {
     setPicking(false);

@@ -65,7 +65,8 @@ export function NotificationSettings() {
   const terms = useTerms();
   const id = useId();
   const [config, setConfig] = useState<NotifyConfigView | null>(null);
-  const [templates, setTemplates] = useState<Templates>({});
+  // Null until loaded: an empty map saved in its place would wipe the shop's own texts.
+  const [templates, setTemplates] = useState<Templates | null>(null);
   const [testTo, setTestTo] = useState('');
   const [saved, setSaved] = useState(false);
   const [saving, setSaving] = useState(false);
@@ -94,7 +95,7 @@ export function NotificationSettings() {
     setSaved(false);
   };
   const setTemplate = (key: string, patch: Partial<EventTemplate>) => {
-    setTemplates((all) => ({ ...all, [key]: { ...all[key], ...patch } }));
+    setTemplates((all) => all && { ...all, [key]: { ...all[key], ...patch } });
     setSaved(false);
   };
 
@@ -102,7 +103,7 @@ export function NotificationSettings() {
     setSaving(true);
     try {
       await api.saveNotifyConfig(c);
-      await api.saveNotifyTemplates(templates);
+      if (templates) await api.saveNotifyTemplates(templates);
       // A typed secret is now stored: it leaves the page and the field says so.
       setConfig((now) =>
         now && {
@@ -250,8 +251,8 @@ export function NotificationSettings() {
               Placeholders: <code>{'{customer}'}</code> <code>{'{shop}'}</code> <code>{'{device}'}</code>{' '}
               <code>{'{ticket}'}</code>
             </p>
-            {EVENT_KEYS.filter((key) => Object.hasOwn(templates, key)).map((key) => {
-              const t = templates[key];
+            {EVENT_KEYS.filter((key) => templates !== null && Object.hasOwn(templates, key)).map((key) => {
+              const t = templates![key];
               const warning = unknownPlaceholderText(unknownPlaceholders(key, t));
               return (
                 <div key={key} className="notify-box stack">
