@@ -60,17 +60,20 @@ const ok = (reply) => {
   return reply.ok;
 };
 
-/** Presses the first booking block and lets go over a day column, minutes below the grid's top. */
+/** Presses the first booking block and lets go over a day column, minutes below the grid's top.
+ *  The page measures its boxes in its own pixels, the pointer moves in the window's: under the
+ *  display size setting they differ by the page's zoom. */
 async function dragBlock(b, dayIndex, minutesBelowTop) {
   const [from, to] = await b.execute(
     (day, dy) => {
+      const zoom = Number.parseFloat(getComputedStyle(document.documentElement).zoom) || 1;
       const el = document.querySelector('.appt-block');
       el.scrollIntoView({ block: 'center' });
       const r = el.getBoundingClientRect();
       const col = document.querySelectorAll('.week-day')[day].getBoundingClientRect();
       return [
-        { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + 6) },
-        { x: Math.round(col.left + col.width / 2), y: Math.round(col.top + dy + 6) },
+        { x: Math.round((r.left + r.width / 2) * zoom), y: Math.round((r.top + 6) * zoom) },
+        { x: Math.round((col.left + col.width / 2) * zoom), y: Math.round((col.top + dy + 6) * zoom) },
       ];
     },
     dayIndex,
@@ -170,7 +173,14 @@ test('e-mail set up and tested, a customer told from the repair page, a week of 
   assert.equal(stored1.start_at, `${dates[1]} 10:00`);
   assert.equal(stored1.end_at, `${dates[1]} 10:30`);
 
-  // Dragged to Thursday, 14:00 (six hours below the grid's 08:00 top).
+  // Dragged to Thursday, 14:00 (six hours below the grid's 08:00 top), with the display at 150 %.
+  await goTo(b, '/settings?section=appearance');
+  // Pressed from the page: the section is still scrolling into view and grows with every press.
+  const larger = await findByRole(b, 'button', 'Larger');
+  for (let i = 0; i < 5; i++) await b.execute((el) => el.click(), larger);
+  await cssText(b, '#appearance', '150%');
+  await goTo(b, '/calendar');
+  await cssText(b, '.appt-block', 'Screen repair');
   await dragBlock(b, 3, 6 * 60);
   await waitFor(
     async () => {
@@ -182,6 +192,11 @@ test('e-mail set up and tested, a customer told from the repair page, a week of 
   assert.equal(stored1.end_at, `${dates[3]} 14:30`);
   assert.equal(stored1.customer_name, 'Dana Quinn');
   await waitFor(async () => (await b.$$('[role="dialog"]')).length === 0, { message: 'no dialog after the drop' });
+  await goTo(b, '/settings?section=appearance');
+  await b.execute((el) => el.click(), await findByRole(b, 'button', 'Reset'));
+  await cssText(b, '#appearance', '100%');
+  await goTo(b, '/calendar');
+  await cssText(b, '.appt-block', 'Screen repair');
 
   // A clashing booking for the same person: 13:00 for 90 minutes is warned about, and still booked.
   await (await findByRole(b, 'button', new RegExp(`^Book ${dates[3]} 1 PM$|^Book ${dates[3]} 13`))).click();

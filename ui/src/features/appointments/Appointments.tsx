@@ -42,11 +42,17 @@ interface Drag {
   over: { day: number; start: number } | null;
 }
 
-/** The pointer's distance below the element's top edge in the page's own pixels, whatever its zoom. */
+// The display size setting zooms the whole page. This web view then reports element boxes in
+// the page's own pixels but pointer positions in the window's, so a pointer position is divided
+// by the zoom before it is compared with a box.
+function pageZoom(): number {
+  const zoom = Number.parseFloat(getComputedStyle(document.documentElement).zoom);
+  return Number.isFinite(zoom) && zoom > 0 ? zoom : 1;
+}
+
+/** The pointer's distance below the element's top edge, in the page's own pixels (= minutes). */
 function offsetBelowTop(el: HTMLElement, clientY: number): number {
-  const rect = el.getBoundingClientRect();
-  const zoom = el.offsetHeight > 0 ? rect.height / el.offsetHeight : 1;
-  return (clientY - rect.top) / (zoom || 1);
+  return clientY / pageZoom() - el.getBoundingClientRect().top;
 }
 
 export function Appointments() {
@@ -89,10 +95,11 @@ export function Appointments() {
   const dragged = drag ? list.find((a) => a.id === drag.id) ?? null : null;
 
   function dayUnder(clientX: number): number {
+    const x = clientX / pageZoom();
     return columns.current.findIndex((col) => {
       if (!col) return false;
       const r = col.getBoundingClientRect();
-      return clientX >= r.left && clientX < r.right;
+      return x >= r.left && x < r.right;
     });
   }
 
