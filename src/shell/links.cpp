@@ -43,6 +43,7 @@ bool is_external_uri(std::string_view uri) {
 Navigation classify_navigation(std::string_view uri) {
   if (is_app_uri(uri)) return Navigation::App;
   if (uri == "about:blank" || uri == "about:srcdoc") return Navigation::App;
+  if (uri.starts_with("blob:") && is_app_uri(uri.substr(5))) return Navigation::Download;
   if (is_external_uri(uri)) return Navigation::External;
   return Navigation::Refused;
 }

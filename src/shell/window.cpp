@@ -196,6 +196,10 @@ class GtkShellWindow final : public Window {
       case Navigation::External:
         (void)open_with_desktop(uri);
         break;
+      case Navigation::Download:
+        // WebKit saves it under its suggested name in the user's download folder.
+        webkit_policy_decision_download(decision);
+        return TRUE;
       case Navigation::Refused:
         break;
     }

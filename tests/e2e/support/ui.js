@@ -138,3 +138,18 @@ export async function signInAs(browser, rowName, password) {
   }
   return layout(browser);
 }
+
+/** Waits for the open dialog whose text begins with its title. */
+export async function dialog(browser, title) {
+  return waitFor(
+    async () => {
+      try {
+        for (const d of await browser.$$('[role="dialog"]')) if ((await innerText(browser, d)).startsWith(title)) return d;
+      } catch {
+        // replaced by a re-render meanwhile
+      }
+      return null;
+    },
+    { message: `the dialog “${title}”` },
+  );
+}

@@ -27,6 +27,8 @@ const Tickets = lazyPage(() => import('../features/tickets/Tickets'), 'Tickets')
 const TicketDetail = lazyPage(() => import('../features/tickets/TicketDetail'), 'TicketDetail');
 const Settings = lazyPage(() => import('../features/settings/Settings'), 'Settings');
 const Logging = lazyPage(() => import('../features/logging/Logging'), 'Logging');
+const Appointments = lazyPage(() => import('../features/appointments/Appointments'), 'Appointments');
+const Reports = lazyPage(() => import('../features/reports/Reports'), 'Reports');
 const TicketPrint = lazyPage(() => import('../features/print/TicketPrint'), 'TicketPrint');
 const LabelPrint = lazyPage(() => import('../features/print/LabelPrint'), 'LabelPrint');
 
@@ -39,6 +41,8 @@ export const layoutRoutes: RouteObject[] = [
   { path: 'tickets/:id', element: <TicketDetail /> },
   { path: 'settings', element: <Settings /> },
   { path: 'logging', element: <Logging /> },
+  { path: 'calendar', element: <Appointments /> },
+  { path: 'reports', element: <Reports /> },
 ];
 
 /** Pages outside the layout (printing); not gated on the page, their commands are checked as usual. */

@@ -4,6 +4,8 @@ import { PageHeader } from '../../components/PageHeader';
 import { AppearanceSection } from './AppearanceSection';
 import { DataBackupsSection } from './DataBackupsSection';
 import { ItemTypesSection } from './ItemTypesSection';
+import { ImportDataSection } from '../import/ImportDataSection';
+import { NotificationSettings } from '../notifications/NotificationSettings';
 import { ShopDetailsSection } from './ShopDetailsSection';
 import { SignatureTermsSection } from './SignatureTermsSection';
 import { StaffSection } from './StaffSection';
@@ -38,8 +40,12 @@ export function Settings() {
         <section id="staff" className="settings-section">
           <StaffSection />
         </section>
-        <section id="import" className="settings-section" />
-        <section id="notifications" className="settings-section" />
+        <section id="import" className="settings-section">
+          <ImportDataSection />
+        </section>
+        <section id="notifications" className="settings-section">
+          <NotificationSettings />
+        </section>
         <section id="signatures" className="settings-section">
           <SignatureTermsSection />
         </section>

@@ -32,6 +32,7 @@ import { cx } from '../../lib/cx';
 import { EditRepairModal } from './EditRepairModal';
 import { chargeRoute, repairInvoice } from './invoice';
 import { SignaturesCard } from './SignaturesCard';
+import { NotifyCustomerCard } from '../notifications/NotifyCustomerCard';
 
 const capitalise = (w: string) => (w ? w[0].toUpperCase() + w.slice(1) : w);
 
@@ -299,6 +300,7 @@ export function TicketDetail() {
               {t.customer_email ? <div className="muted selectable break">{t.customer_email}</div> : null}
             </CardContent>
           </Card>
+          <NotifyCustomerCard ticket={t} />
           <SignaturesCard ticket={t} />
           {t.asset_name ? (
             <Card>
