@@ -6,8 +6,7 @@ import { startApp, waitFor } from '../support/app.js';
 import { dialog, findByRole, goTo, innerText, walkWizard } from '../support/ui.js';
 
 // The reports page over the sample shop, with its chart and its CSV export, and customers and
-// products brought in from CSV files through the import dialog. Each leg needs its commands in
-// the back end and is skipped while they are missing.
+// products brought in from CSV files through the import dialog.
 
 let app;
 let downloads;
@@ -24,20 +23,16 @@ after(async () => {
   await app?.stop();
 });
 
-async function missing(t, command, args) {
+async function call(command, args) {
   const reply = await app.invoke(command, args);
-  if (reply.err === `Command ${command} not found`) {
-    t.skip(`the back end has no ${command} yet`);
-    return true;
-  }
-  return false;
+  assert.ok(!('err' in reply), `${command}: ${reply.err}`);
+  return reply.ok;
 }
 
 const cssText = (b, css) => b.execute((sel) => document.querySelector(sel)?.innerText ?? '', css);
 
-test('the reports page over the sample shop: figures, a bar per day, the CSV export', async (t) => {
-  if (await missing(t, 'business_report', { from: '2000-01-01', to: '2000-01-01' })) return;
-  if (await missing(t, 'seed_sample_data', {})) return;
+test('the reports page over the sample shop: figures, a bar per day, the CSV export', async () => {
+  await call('seed_sample_data', {});
   const b = app.browser;
   await goTo(b, '/reports');
   await (await findByRole(b, 'button', 'Last 30 days')).click();
@@ -59,12 +54,11 @@ test('the reports page over the sample shop: figures, a bar per day, the CSV exp
   assert.ok(!/^[=+@-]/m.test(csv.split('\n').flatMap((l) => l.split(',')).join('\n')), 'no cell starts a formula');
 });
 
-test('customers, then products with a column mapped by hand, imported from CSV files', async (t) => {
-  if (await missing(t, 'import_customers', { rows: [] })) return;
+test('customers, then products with a column mapped by hand, imported from CSV files', async () => {
   const b = app.browser;
   const dir = await mkdtemp(join(app.dataHome, 'csv-'));
   const customers = join(dir, 'customers.csv');
-  await writeFile(customers, 'Customer Name,Mobile,E-mail,Street\nMaya Ortiz,555 0101,maya@example.com,1 Main St\n\nTom Reilly,,tom@example.com,\n');
+  await writeFile(customers, 'Customer Name,Mobile,E-mail,Street\nZelda Quarry,555 0101,zelda@example.com,1 Main St\n\nTom Reilly,,tom@example.com,\n');
   const products = join(dir, 'products.csv');
   await writeFile(products, 'Item,Code,Our price,Cost,Qty\nScreen iPhone 13,SCR-13,89.00,40,4\n"Cable, USB-C",CAB-C,"€ 9,99",2,12\n');
 
@@ -76,7 +70,7 @@ test('customers, then products with a column mapped by hand, imported from CSV f
   await (await findByRole(b, 'button', 'Import 2 customers')).click();
   await waitFor(async () => (await innerText(b, box)).includes('2 added'), { message: 'the summary' });
   await (await findByRole(b, 'button', 'Done')).click();
-  const found = (await app.invoke('list_customers', { query: 'Maya' })).ok;
+  const found = (await app.invoke('list_customers', { query: 'Zelda Quarry' })).ok;
   assert.equal(found[0].phone, '555 0101');
   assert.equal(found[0].address, '1 Main St');
 
