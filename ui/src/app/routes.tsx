@@ -29,6 +29,7 @@ const Settings = lazyPage(() => import('../features/settings/Settings'), 'Settin
 const Logging = lazyPage(() => import('../features/logging/Logging'), 'Logging');
 const TicketPrint = lazyPage(() => import('../features/print/TicketPrint'), 'TicketPrint');
 const LabelPrint = lazyPage(() => import('../features/print/LabelPrint'), 'LabelPrint');
+const Inventory = lazyPage(() => import('../features/inventory/Inventory'), 'Inventory');
 
 /** Pages shown in the layout's main area, behind its area gate. */
 export const layoutRoutes: RouteObject[] = [
@@ -39,6 +40,7 @@ export const layoutRoutes: RouteObject[] = [
   { path: 'tickets/:id', element: <TicketDetail /> },
   { path: 'settings', element: <Settings /> },
   { path: 'logging', element: <Logging /> },
+  { path: 'inventory', element: <Inventory /> },
 ];
 
 /** Pages outside the layout (printing); not gated on the page, their commands are checked as usual. */
