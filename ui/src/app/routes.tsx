@@ -30,6 +30,9 @@ const Logging = lazyPage(() => import('../features/logging/Logging'), 'Logging')
 const TicketPrint = lazyPage(() => import('../features/print/TicketPrint'), 'TicketPrint');
 const LabelPrint = lazyPage(() => import('../features/print/LabelPrint'), 'LabelPrint');
 const Inventory = lazyPage(() => import('../features/inventory/Inventory'), 'Inventory');
+const PurchaseOrders = lazyPage(() => import('../features/purchasing/PurchaseOrders'), 'PurchaseOrders');
+const PurchaseOrderPage = lazyPage(() => import('../features/purchasing/PurchaseOrderPage'), 'PurchaseOrderPage');
+const PurchaseOrderPrint = lazyPage(() => import('../features/purchasing/PurchaseOrderPrint'), 'PurchaseOrderPrint');
 
 /** Pages shown in the layout's main area, behind its area gate. */
 export const layoutRoutes: RouteObject[] = [
@@ -41,12 +44,15 @@ export const layoutRoutes: RouteObject[] = [
   { path: 'settings', element: <Settings /> },
   { path: 'logging', element: <Logging /> },
   { path: 'inventory', element: <Inventory /> },
+  { path: 'purchase-orders', element: <PurchaseOrders /> },
+  { path: 'purchase-orders/:id', element: <PurchaseOrderPage /> },
 ];
 
 /** Pages outside the layout (printing); not gated on the page, their commands are checked as usual. */
 export const standaloneRoutes: RouteObject[] = [
   { path: '/tickets/:id/print', element: <Standalone><TicketPrint /></Standalone> },
   { path: '/labels', element: <Standalone><LabelPrint /></Standalone> },
+  { path: '/purchase-orders/:id/print', element: <Standalone><PurchaseOrderPrint /></Standalone> },
 ];
 
 // A path with no page (a sidebar entry whose page is not there, a stale address) would otherwise
