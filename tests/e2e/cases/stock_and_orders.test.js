@@ -214,5 +214,5 @@ test('a product is stocked, counted, archived and restored, then ordered and rec
   assert.deepEqual(label.split('\n').map((s) => s.trim()).filter(Boolean), ['Screen assembly', '€89.00', 'SCR-14']);
   assert.equal(await (await b.$('.label-box svg')).getAttribute('aria-label'), 'SCR-14');
   await goTo(b, '/labels?type=product&id=9999');
-  await waitForText(b, await b.$('body'), 'No product to label: it doesn’t exist or has been archived.');
+  await waitForText(b, await b.$('body'), 'No product to label: it doesn’t exist or has been archived (restore it to print its label).');
 });

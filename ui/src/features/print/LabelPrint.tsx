@@ -31,13 +31,23 @@ export function LabelPrint() {
       (found) => {
         setRecord(found);
         // Archived products are not found either; waiting would never end.
-        if (!found && type !== 'ticket') setError('No product to label: it doesn’t exist or has been archived.');
+        if (!found && type !== 'ticket') setError('No product to label: it doesn’t exist or has been archived (restore it to print its label).');
       },
       (e) => setError(String(e)),
     );
   }, [type, id]);
 
-  if (!record) return <div className={error ? 'center danger' : 'center muted'}>{error ?? 'Loading…'}</div>;
+  if (!record)
+    return (
+      <div className={error ? 'center danger' : 'center muted'}>
+        {error ?? 'Loading…'}
+        {error ? (
+          <Button variant="secondary" onClick={() => navigate(-1)}>
+            <ArrowLeft size={16} aria-hidden /> Back
+          </Button>
+        ) : null}
+      </div>
+    );
   const chosen = labelSize(size);
   const copies = copiesFrom(copiesText);
 
