@@ -22,6 +22,7 @@ import { toast } from '../../lib/toast';
 import { KIND_LABELS, tracksStock, type Product } from './inventory';
 import { ProductFormModal } from './ProductFormModal';
 import { StockModal } from './StockModal';
+import { EmptyCard } from './StockPieces';
 import { SuppliersModal } from './SuppliersModal';
 import './inventory.css';
 
@@ -154,17 +155,13 @@ export function Inventory() {
       {loading ? (
         <p className="muted">Loading…</p>
       ) : rows.length === 0 ? (
-        <Card className="empty-card">
-          <span className="no-access-icon">
-            <Package size={28} aria-hidden />
-          </span>
-          <h2 className="empty-title">{filtered ? 'No matching products' : 'No products yet'}</h2>
+        <EmptyCard icon={Package} title={filtered ? 'No matching products' : 'No products yet'}>
           {filtered ? null : (
             <Button onClick={newProduct}>
               <Plus size={18} aria-hidden /> Add your first product
             </Button>
           )}
-        </Card>
+        </EmptyCard>
       ) : (
         <Card className="table-card">
           <table className="data-table product-table">

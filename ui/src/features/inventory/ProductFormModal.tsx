@@ -6,6 +6,7 @@ import { Input, Label, Select, Textarea } from '../../components/fields';
 import { Modal } from '../../components/Modal';
 import { api } from '../../lib/api';
 import { toast } from '../../lib/toast';
+import { SupplierSelect } from './StockPieces';
 import { KIND_CHOICES, numberFrom, productForm, productInput, type Product, type ProductInput, type Supplier } from './inventory';
 
 /** The product form; mounted when opened, so it starts afresh each time. */
@@ -134,22 +135,13 @@ export function ProductFormModal({
         <div className="grid-2">
           <div className="field">
             <Label htmlFor={`${id}-supplier`}>Supplier</Label>
-            <Select
+            <SupplierSelect
               id={`${id}-supplier`}
-              value={form.supplier_id ?? ''}
-              onChange={(e) => setForm((f) => ({ ...f, supplier_id: e.target.value === '' ? null : Number(e.target.value) }))}
-            >
-              <option value="">— none —</option>
-              {/* A product may point at a supplier removed since; it stays chosen until changed. */}
-              {product?.supplier_id != null && !suppliers.some((s) => s.id === product.supplier_id) ? (
-                <option value={product.supplier_id}>{product.supplier_name ?? `#${product.supplier_id}`}</option>
-              ) : null}
-              {suppliers.map((s) => (
-                <option key={s.id} value={s.id}>
-                  {s.name}
-                </option>
-              ))}
-            </Select>
+              suppliers={suppliers}
+              value={form.supplier_id}
+              linked={product ? { id: product.supplier_id, name: product.supplier_name } : null}
+              onChange={(supplier_id) => setForm((f) => ({ ...f, supplier_id }))}
+            />
           </div>
           <div className="field">
             <Label htmlFor={`${id}-category`}>Category</Label>

@@ -12,7 +12,7 @@ import { useApp } from '../../app/provider';
 import { Badge } from '../../components/Badge';
 import { Button } from '../../components/Button';
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/Card';
-import { Input, Label, Select, Textarea } from '../../components/fields';
+import { Input, Label, Textarea } from '../../components/fields';
 import { PageHeader } from '../../components/PageHeader';
 import { api } from '../../lib/api';
 import { cx } from '../../lib/cx';
@@ -20,6 +20,7 @@ import { formatMoney } from '../../lib/format';
 import { canDoAction } from '../../lib/permissions';
 import { toast } from '../../lib/toast';
 import type { Product, Supplier } from '../inventory/inventory';
+import { SupplierSelect } from '../inventory/StockPieces';
 import {
   clampReceive,
   editorTotals,
@@ -370,25 +371,14 @@ export function PurchaseOrderPage() {
             <CardContent className="stack">
               <div className="field">
                 <Label htmlFor={`${fieldId}-supplier`}>Supplier</Label>
-                <Select
+                <SupplierSelect
                   id={`${fieldId}-supplier`}
+                  suppliers={suppliers}
                   disabled={!editable}
-                  value={form.supplier_id ?? ''}
-                  onChange={(e) =>
-                    setForm((f) => ({ ...f, supplier_id: e.target.value === '' ? null : Number(e.target.value) }))
-                  }
-                >
-                  <option value="">— none —</option>
-                  {/* An order keeps a supplier removed since; it shows by name rather than as none. */}
-                  {order?.supplier_id != null && !suppliers.some((s) => s.id === order.supplier_id) ? (
-                    <option value={order.supplier_id}>{order.supplier_name ?? `#${order.supplier_id}`}</option>
-                  ) : null}
-                  {suppliers.map((s) => (
-                    <option key={s.id} value={s.id}>
-                      {s.name}
-                    </option>
-                  ))}
-                </Select>
+                  value={form.supplier_id}
+                  linked={order ? { id: order.supplier_id, name: order.supplier_name } : null}
+                  onChange={(supplier_id) => setForm((f) => ({ ...f, supplier_id }))}
+                />
                 {suppliers.length === 0 ? <p className="muted small">Add suppliers in Inventory → Suppliers.</p> : null}
               </div>
               <div className="field">

@@ -12,6 +12,7 @@ import { cx } from '../../lib/cx';
 import { formatDate } from '../../lib/dates';
 import { formatMoney } from '../../lib/format';
 import { purchaseOrderStatus, STATUS_FILTERS, type POListItem } from './purchaseOrders';
+import { EmptyCard } from '../inventory/StockPieces';
 import '../inventory/inventory.css';
 
 export function PurchaseOrders() {
@@ -63,15 +64,11 @@ export function PurchaseOrders() {
       {loading ? (
         <p className="muted">Loading…</p>
       ) : rows.length === 0 ? (
-        <Card className="empty-card">
-          <span className="no-access-icon">
-            <Package size={28} aria-hidden />
-          </span>
-          <h2 className="empty-title">No purchase orders here</h2>
+        <EmptyCard icon={Package} title="No purchase orders here">
           <Button onClick={newOrder}>
             <Plus size={18} aria-hidden /> New order
           </Button>
-        </Card>
+        </EmptyCard>
       ) : (
         <Card className="table-card">
           <table className="data-table po-table">
