@@ -45,10 +45,16 @@ export function Inventory() {
   const [suppliersOpen, setSuppliersOpen] = useState(false);
   const [reloads, setReloads] = useState(0);
   const latest = useRef(0);
+  const lastFilters = useRef<string | null>(null);
 
   const reload = useCallback(() => setReloads((n) => n + 1), []);
 
   useEffect(() => {
+    // Typing and filter changes wait for a pause; opening the page and a reload after a change
+    // of the catalogue ask at once.
+    const filters = JSON.stringify([query, lowOnly, archived, category]);
+    const delay = lastFilters.current === null || lastFilters.current === filters ? 0 : LIST_DELAY_MS;
+    lastFilters.current = filters;
     const timer = setTimeout(() => {
       const ticket = ++latest.current;
       setLoading(true);
@@ -63,7 +69,7 @@ export function Inventory() {
           () => undefined, // the rows shown before stay
         )
         .finally(() => ticket === latest.current && setLoading(false));
-    }, LIST_DELAY_MS);
+    }, delay);
     return () => clearTimeout(timer);
   }, [query, lowOnly, archived, category, reloads]);
 
