@@ -39,6 +39,7 @@ try {
     ['Repairs list', '/tickets', '.ticket-row'],
     ['Customers list', '/customers', '.customer-card'],
     ['Repair detail', '/tickets/99000', '.timeline-row'],
+    ['Inventory', '/inventory', '.product-table tbody tr'],
   ];
   // Load each page's module once, so the figures are of the page, not of its first download.
   for (const [, route, sel] of pages) {
@@ -60,6 +61,38 @@ try {
     const rows = await b.execute((s) => document.querySelectorAll(s).length, sel);
     console.log(`${name.padEnd(16)} median ${median(times).toFixed(1)} ms, slowest ${Math.max(...times).toFixed(1)} ms (${rows} rows)`);
   }
+  // A search typed on the Inventory page: from the change of the text to the first painted frame
+  // of the new rows, that is the page's pause after typing, the command and the render.
+  await goTo(b, '/inventory');
+  await b.executeAsync((done) => {
+    const wait = () => (document.querySelector('.product-table tbody tr') ? setTimeout(done, 300) : setTimeout(wait, 20));
+    wait();
+  });
+  const searches = [];
+  for (let i = 0; i < runs; i++) {
+    const text = i % 2 === 0 ? 'battery 4' : 'screen 2';
+    searches.push(
+      await b.executeAsync((t, done) => {
+        const input = document.querySelector('input[aria-label="Search products"]');
+        const start = performance.now();
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, t);
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+        let reloading = false; // the table gives way to "Loading…" while the list is asked for
+        const check = () => {
+          const rows = document.querySelector('.product-table tbody tr');
+          if (!rows) reloading = true;
+          if (reloading && rows) requestAnimationFrame(() => done(performance.now() - start));
+          else if (performance.now() - start > 10000) done(-1);
+          else requestAnimationFrame(check);
+        };
+        requestAnimationFrame(check);
+      }, text),
+    );
+  }
+  if (searches.includes(-1)) throw new Error('Inventory search: the rows never showed');
+  console.log(
+    `${'Inventory search'.padEnd(16)} median ${median(searches).toFixed(1)} ms, slowest ${Math.max(...searches).toFixed(1)} ms (200 ms of it the pause after typing)`,
+  );
 } finally {
   await app.stop();
 }
