@@ -59,9 +59,13 @@ async function productRow(b, name, want) {
   let seen = '';
   try {
     return await waitFor(async () => {
-      for (const row of await b.$$('.product-table tbody tr')) {
-        seen = await innerText(b, row);
-        if (seen.startsWith(name) && (want === undefined || want.test(seen))) return row;
+      try {
+        for (const row of await b.$$('.product-table tbody tr')) {
+          seen = await innerText(b, row);
+          if (seen.startsWith(name) && (want === undefined || want.test(seen))) return row;
+        }
+      } catch {
+        // the list was replaced while it was read; look again
       }
       return null;
     });
