@@ -27,6 +27,7 @@ import { SuppliersModal } from './SuppliersModal';
 import './inventory.css';
 
 const LIST_DELAY_MS = 200;
+const FIRST_ROWS = 40;
 
 export function Inventory() {
   const navigate = useNavigate();
@@ -38,6 +39,9 @@ export function Inventory() {
   const [category, setCategory] = useState<string | null>(null);
   const [categories, setCategories] = useState<string[]>([]);
   const [rows, setRows] = useState<Product[]>([]);
+  // A long list shows its first screenful at once and the rest a frame later, so the rows in view
+  // do not wait for hundreds below them.
+  const [shown, setShown] = useState(FIRST_ROWS);
   const [loading, setLoading] = useState(true);
   // The product of the open form: undefined while closed, null for a new product.
   const [editing, setEditing] = useState<Product | null | undefined>(undefined);
@@ -63,6 +67,7 @@ export function Inventory() {
         .then(
           (list) => {
             if (ticket !== latest.current) return;
+            setShown(FIRST_ROWS);
             setRows(list);
             api.listProductCategories().then(setCategories, () => undefined);
           },
@@ -76,6 +81,12 @@ export function Inventory() {
   useEffect(() => {
     api.listProductCategories().then(setCategories, () => undefined);
   }, []);
+
+  useEffect(() => {
+    if (loading || shown >= rows.length) return;
+    const timer = setTimeout(() => setShown(rows.length), 50);
+    return () => clearTimeout(timer);
+  }, [loading, shown, rows]);
 
   async function toggleArchived(p: Product) {
     if (!p.archived) {
@@ -182,7 +193,7 @@ export function Inventory() {
               </tr>
             </thead>
             <tbody>
-              {rows.map((p) => (
+              {rows.slice(0, shown).map((p) => (
                 <tr key={p.id} className={cx(p.archived && 'is-archived')}>
                   <td>
                     <span className="strong-medium">{p.name}</span>
