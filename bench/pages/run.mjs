@@ -70,6 +70,7 @@ try {
   });
   const searches = [];
   for (let i = 0; i < runs; i++) {
+    await new Promise((r) => setTimeout(r, 1500)); // the rows below the first screenful come in
     const text = i % 2 === 0 ? 'battery 4' : 'screen 2';
     searches.push(
       await b.executeAsync((t, done) => {
@@ -77,11 +78,11 @@ try {
         const start = performance.now();
         Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, t);
         input.dispatchEvent(new Event('input', { bubbles: true }));
-        let reloading = false; // the table gives way to "Loading…" while the list is asked for
+        // The list is replaced as a whole: its first row is a new element once the answer shows.
+        const before = document.querySelector('.product-table tbody tr');
         const check = () => {
-          const rows = document.querySelector('.product-table tbody tr');
-          if (!rows) reloading = true;
-          if (reloading && rows) requestAnimationFrame(() => done(performance.now() - start));
+          const row = document.querySelector('.product-table tbody tr');
+          if (row && row !== before) requestAnimationFrame(() => done(performance.now() - start));
           else if (performance.now() - start > 10000) done(-1);
           else requestAnimationFrame(check);
         };
