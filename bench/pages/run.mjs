@@ -43,6 +43,7 @@ try {
     ['Repairs list', '/tickets', '.ticket-row'],
     ['Customers list', '/customers', '.customer-card'],
     ['Repair detail', '/tickets/99000', '.timeline-row'],
+    ['Inventory', '/inventory', '.product-table tbody tr'],
   ];
   // Load each page's module once, so the figures are of the page, not of its first download.
   for (const [, route, sel] of pages) {
@@ -70,6 +71,39 @@ try {
         ` next frame: median ${median(painted).toFixed(0)} ms (${rows} rows)`,
     );
   }
+  // A search typed on the Inventory page: from the change of the text to the first painted frame
+  // of the new rows, that is the page's pause after typing, the command and the render.
+  await goTo(b, '/inventory');
+  await b.executeAsync((done) => {
+    const wait = () => (document.querySelector('.product-table tbody tr') ? setTimeout(done, 300) : setTimeout(wait, 20));
+    wait();
+  });
+  const searches = [];
+  for (let i = 0; i < runs; i++) {
+    await new Promise((r) => setTimeout(r, 1500)); // the rows below the first screenful come in
+    const text = i % 2 === 0 ? 'battery 4' : 'screen 2';
+    searches.push(
+      await b.executeAsync((t, done) => {
+        const input = document.querySelector('input[aria-label="Search products"]');
+        const start = performance.now();
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, t);
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+        // The list is replaced as a whole: its first row is a new element once the answer shows.
+        const before = document.querySelector('.product-table tbody tr');
+        const check = () => {
+          const row = document.querySelector('.product-table tbody tr');
+          if (row && row !== before) requestAnimationFrame(() => done(performance.now() - start));
+          else if (performance.now() - start > 10000) done(-1);
+          else requestAnimationFrame(check);
+        };
+        requestAnimationFrame(check);
+      }, text),
+    );
+  }
+  if (searches.includes(-1)) throw new Error('Inventory search: the rows never showed');
+  console.log(
+    `${'Inventory search'.padEnd(16)} median ${median(searches).toFixed(1)} ms, slowest ${Math.max(...searches).toFixed(1)} ms (200 ms of it the pause after typing)`,
+  );
 } finally {
   await app.stop();
 }

@@ -31,6 +31,10 @@ const Appointments = lazyPage(() => import('../features/appointments/Appointment
 const Reports = lazyPage(() => import('../features/reports/Reports'), 'Reports');
 const TicketPrint = lazyPage(() => import('../features/print/TicketPrint'), 'TicketPrint');
 const LabelPrint = lazyPage(() => import('../features/print/LabelPrint'), 'LabelPrint');
+const Inventory = lazyPage(() => import('../features/inventory/Inventory'), 'Inventory');
+const PurchaseOrders = lazyPage(() => import('../features/purchasing/PurchaseOrders'), 'PurchaseOrders');
+const PurchaseOrderPage = lazyPage(() => import('../features/purchasing/PurchaseOrderPage'), 'PurchaseOrderPage');
+const PurchaseOrderPrint = lazyPage(() => import('../features/purchasing/PurchaseOrderPrint'), 'PurchaseOrderPrint');
 
 /** Pages shown in the layout's main area, behind its area gate. */
 export const layoutRoutes: RouteObject[] = [
@@ -43,12 +47,16 @@ export const layoutRoutes: RouteObject[] = [
   { path: 'logging', element: <Logging /> },
   { path: 'calendar', element: <Appointments /> },
   { path: 'reports', element: <Reports /> },
+  { path: 'inventory', element: <Inventory /> },
+  { path: 'purchase-orders', element: <PurchaseOrders /> },
+  { path: 'purchase-orders/:id', element: <PurchaseOrderPage /> },
 ];
 
 /** Pages outside the layout (printing); not gated on the page, their commands are checked as usual. */
 export const standaloneRoutes: RouteObject[] = [
   { path: '/tickets/:id/print', element: <Standalone><TicketPrint /></Standalone> },
   { path: '/labels', element: <Standalone><LabelPrint /></Standalone> },
+  { path: '/purchase-orders/:id/print', element: <Standalone><PurchaseOrderPrint /></Standalone> },
 ];
 
 // A path with no page (a sidebar entry whose page is not there, a stale address) would otherwise

@@ -5,21 +5,13 @@ import Printer from 'lucide-react/icons/printer';
 import { useApp } from '../../app/provider';
 import { Button } from '../../components/Button';
 import { Code128Barcode } from '../../components/Code128Barcode';
+import { ProductLabel, ProductLabelNotice, type ProductForLabel } from '../inventory/ProductLabel';
 import { Input, Label, Select } from '../../components/fields';
 import { api } from '../../lib/api';
-import { formatMoney } from '../../lib/format';
 import printPage from '../../lib/print';
 import type { TicketDetail } from '../../lib/records';
-import { copiesFrom, labelCss, labelSize, LABEL_SIZES, productBarcodeText } from './labelSizes';
+import { copiesFrom, labelCss, labelSize, LABEL_SIZES } from './labelSizes';
 import { usePrintZoom } from './usePrintZoom';
-
-interface ProductForLabel {
-  id: number;
-  name: string;
-  price: number;
-  barcode: string | null;
-  sku: string | null;
-}
 
 export function LabelPrint() {
   usePrintZoom();
@@ -35,10 +27,27 @@ export function LabelPrint() {
 
   useEffect(() => {
     const load = type === 'ticket' ? api.getTicket<TicketDetail | null>(id) : api.getProduct<ProductForLabel | null>(id);
-    load.then(setRecord, (e) => setError(String(e)));
+    load.then(
+      (found) => {
+        setRecord(found);
+        // Archived products are not found either; waiting would never end.
+        if (!found && type !== 'ticket') setError('No product to label: it doesn’t exist or has been archived (restore it to print its label).');
+      },
+      (e) => setError(String(e)),
+    );
   }, [type, id]);
 
-  if (!record) return <div className={error ? 'center danger' : 'center muted'}>{error ?? 'Loading…'}</div>;
+  if (!record)
+    return (
+      <div className={error ? 'center danger' : 'center muted'}>
+        {error ?? 'Loading…'}
+        {error ? (
+          <Button variant="secondary" onClick={() => navigate(-1)}>
+            <ArrowLeft size={16} aria-hidden /> Back
+          </Button>
+        ) : null}
+      </div>
+    );
   const chosen = labelSize(size);
   const copies = copiesFrom(copiesText);
 
@@ -57,16 +66,7 @@ export function LabelPrint() {
       );
     }
     if (type === 'product') {
-      const p = record as ProductForLabel;
-      const code = productBarcodeText(p);
-      return (
-        <>
-          <div className="lbl-customer lbl-product">{p.name}</div>
-          <div className="lbl-price">{formatMoney(p.price, settings.currency_symbol)}</div>
-          <Code128Barcode value={code} height={30} moduleWidth={1.4} className="lbl-barcode" />
-          <div className="lbl-code">{code}</div>
-        </>
-      );
+      return <ProductLabel product={record as ProductForLabel} symbol={settings.currency_symbol} />;
     }
     return null;
   };
@@ -99,6 +99,7 @@ export function LabelPrint() {
       <p className="muted small no-print label-hint">
         Preview ({chosen.caption}). Use your label printer and set it as the destination when printing.
       </p>
+      {type === 'product' ? <ProductLabelNotice product={record as ProductForLabel} /> : null}
       <div className="label-sheet">
         {Array.from({ length: copies }, (_, i) => (
           <div key={i} className={`label-box label-${chosen.key.replaceAll('.', '_')}`}>
