@@ -37,12 +37,7 @@ constexpr int kOrders = 2'000;
 constexpr int kReceivableOrders = 100;
 constexpr int kReceiptLines = 20;
 
-void check(const Status& s, const char* what) {
-  if (!s) {
-    std::cerr << what << ": " << s.error().text() << "\n";
-    std::exit(1);
-  }
-}
+using bench::check;
 
 // ---- fixture ------------------------------------------------------------------------------
 
@@ -252,12 +247,7 @@ void print_plans(Db& db, const std::vector<ListCase>& lists) {
   db.with([&](Conn& c) {
     for (const auto& l : lists) {
       auto q = inventory::sql::list_query(l.query, l.low_stock_only, false, l.category);
-      std::cerr << l.name << ":\n";
-      auto rows = raw_rows(c, "EXPLAIN QUERY PLAN " + q.text, q.params, [](const Row& r) {
-        std::cerr << "  " << r.text(3) << "\n";
-        return 0;
-      });
-      if (!rows) std::cerr << "  " << rows.error().text() << "\n";
+      bench::print_plan(c, l.name, q.text, q.params);
     }
   });
 }
@@ -265,19 +255,7 @@ void print_plans(Db& db, const std::vector<ListCase>& lists) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool analyze = false, plans = false;
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (a == "--analyze")
-      analyze = true;
-    else if (a == "--plans")
-      plans = true;
-    else
-      rest.push_back(argv[i]);
-  }
-  int rest_argc = static_cast<int>(rest.size());
-  benchmark::Initialize(&rest_argc, rest.data());
+  auto [analyze, plans] = bench::init(argc, argv);
 
   test::TempDir dir;
   auto db = Db::open_with_key(dir.path() / "corvane.db", test::kTestKey);
@@ -287,12 +265,10 @@ int main(int argc, char** argv) {
   }
   auto t0 = std::chrono::steady_clock::now();
   check(generate(**db), "fixture");
-  if (analyze) check((*db)->with([](Conn& c) { return c.batch("ANALYZE"); }), "analyze");
-  std::cerr << "fixture: " << kProducts << " products, " << kOrders << " purchase orders in "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now() - t0)
-                   .count()
-            << " ms" << (analyze ? " (with ANALYZE)" : "") << "\n";
+  if (analyze) bench::analyze(**db);
+  bench::print_fixture_time(
+      std::to_string(kProducts) + " products, " + std::to_string(kOrders) + " purchase orders", t0,
+      analyze);
 
   auto lines = (*db)->with([](Conn& c) {
     return c.query(

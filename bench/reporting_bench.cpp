@@ -136,24 +136,18 @@ void run_command(benchmark::State& st, const char* name, const json& args) {
 // and stepped to its end, reading the first column of every row; no JSON.
 void run_raw(benchmark::State& st, const std::vector<std::string_view>& statements,
              const std::string& p1, const std::string& p2) {
-  size_t rows = 0;
-  for (auto _ : st) {
-    auto n = g_app->database().with([&](Conn& c) -> Result<size_t> {
-      size_t total = 0;
-      for (std::string_view text : statements) {
-        TRY_ASSIGN(Stmt s, c.prepare(text));
-        int params = sqlite3_bind_parameter_count(s.raw());
-        if (params >= 1) TRY(s.bind(1, p1));
-        if (params >= 2) TRY(s.bind(2, p2));
-        TRY_ASSIGN(size_t got, bench::read_rows(s, [](const Row& r) { return r.text(0); }));
-        total += got;
-      }
-      return total;
-    });
-    if (!n) return st.SkipWithError(n.error().text().c_str());
-    rows = *n;
-  }
-  st.counters["rows"] = static_cast<double>(rows);
+  bench::run_counted(st, g_app->database(), [&](Conn& c) -> Result<size_t> {
+    size_t total = 0;
+    for (std::string_view text : statements) {
+      TRY_ASSIGN(Stmt s, c.prepare(text));
+      int params = sqlite3_bind_parameter_count(s.raw());
+      if (params >= 1) TRY(s.bind(1, p1));
+      if (params >= 2) TRY(s.bind(2, p2));
+      TRY_ASSIGN(size_t got, bench::read_rows(s, [](const Row& r) { return r.text(0); }));
+      total += got;
+    }
+    return total;
+  });
 }
 
 std::string local_day(int offset) { return sampledata::day(offset); }
@@ -210,18 +204,13 @@ void import_raw(benchmark::State& st, std::string_view insert) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool analyze = false, lookup_indexes = false;
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--analyze")
-      analyze = true;
-    else if (std::string_view(argv[i]) == "--lookup-indexes")
-      lookup_indexes = true;
-    else
-      rest.push_back(argv[i]);
-  }
-  int rest_argc = static_cast<int>(rest.size());
-  benchmark::Initialize(&rest_argc, rest.data());
+  bool lookup_indexes = false;
+  const bench::Flags flags = bench::init(argc, argv, [&](std::string_view a) {
+    if (a != "--lookup-indexes") return false;
+    lookup_indexes = true;
+    return true;
+  });
+  const bool analyze = flags.analyze;
 
   test::TestApp app;
   auto t0 = std::chrono::steady_clock::now();
@@ -233,13 +222,12 @@ int main(int argc, char** argv) {
   check(scale_up(app.db()), "fixture");
   if (lookup_indexes)
     check(app.db().with([](Conn& c) { return c.batch(kLookupIndexes); }), "lookup indexes");
-  if (analyze) check(app.db().with([](Conn& c) { return c.batch("ANALYZE"); }), "analyze");
-  std::cerr << "fixture: sample shop plus " << kCustomers << " customers, " << kTickets
-            << " tickets, " << kProducts << " products, " << kSales << " sales in "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now() - t0)
-                   .count()
-            << " ms" << (analyze ? " (with ANALYZE)" : "") << "\n";
+  if (analyze) bench::analyze(app.db());
+  bench::print_fixture_time("sample shop plus " + std::to_string(kCustomers) + " customers, " +
+                                std::to_string(kTickets) + " tickets, " +
+                                std::to_string(kProducts) + " products, " + std::to_string(kSales) +
+                                " sales",
+                            t0, analyze);
   app.sign_in_as(1, "owner");
   g_app = &app.state;
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "documents.hpp"
 #include "lib.hpp"
 #include "sales.hpp"
@@ -31,12 +32,7 @@ constexpr int kProducts = 200;
 constexpr int kSales = 200'000;
 constexpr int kDocuments = 50'000;
 
-void check(const Status& s, const char* what) {
-  if (!s) {
-    std::cerr << what << ": " << s.error().text() << "\n";
-    std::exit(1);
-  }
-}
+using bench::check;
 
 const char* kWork[] = {"Screen replacement", "Battery swap",     "Charging port repair",
                        "Diagnostic fee",     "Data recovery",    "Water damage clean",
@@ -113,34 +109,13 @@ Status generate(Db& db) {
 AppState* g_app = nullptr;
 
 void run_command(benchmark::State& st, const char* name, const json& args) {
-  for (auto _ : st) {
-    auto r = dispatch(*g_app, name, args);
-    if (!r || !r->ok) return st.SkipWithError(r ? r->body.c_str() : "no such command");
-    benchmark::DoNotOptimize(r->body.data());
-  }
+  bench::run_command(st, *g_app, name, args);
 }
 
 // The statement from the connection's cache, bound, stepped, each row read into its record.
 template <class Map, class... P>
 void raw_rows(benchmark::State& st, const char* text, Map map, const P&... params) {
-  size_t rows = 0;
-  for (auto _ : st) {
-    auto n = g_app->database().with([&](Conn& c) -> Result<size_t> {
-      TRY_ASSIGN(Stmt s, c.prepare(text));
-      TRY(s.bind_all(params...));
-      size_t n = 0;
-      for (;;) {
-        TRY_ASSIGN(bool more, s.step());
-        if (!more) break;
-        benchmark::DoNotOptimize(map(s.row()));
-        ++n;
-      }
-      return n;
-    });
-    if (!n) return st.SkipWithError(n.error().text().c_str());
-    rows = *n;
-  }
-  st.counters["rows"] = static_cast<double>(rows);
+  bench::run_raw(st, g_app->database(), text, map, params...);
 }
 
 // Five lines, two of them tracked products.
@@ -182,30 +157,14 @@ void print_plans(Db& db) {
             {"list_documents", documents::sql::kList},
             {"suggestions", suggestions::sql::kLines}};
   db.with([&](Conn& c) {
-    for (const auto& q : qs) {
-      std::cerr << q.name << ":\n";
-      auto rows = c.query(std::string("EXPLAIN QUERY PLAN ") + q.text,
-                          [](const Row& r) { return r.text(3); });
-      if (!rows) std::cerr << "  " << rows.error().text() << "\n";
-      else
-        for (const auto& line : *rows) std::cerr << "  " << line << "\n";
-    }
+    for (const auto& q : qs) bench::print_plan(c, q.name, q.text);
   });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool analyze = false, plans = false;
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (a == "--analyze") analyze = true;
-    else if (a == "--plans") plans = true;
-    else rest.push_back(argv[i]);
-  }
-  int rest_argc = static_cast<int>(rest.size());
-  benchmark::Initialize(&rest_argc, rest.data());
+  auto [analyze, plans] = bench::init(argc, argv);
 
   test::TempDir dir;
   auto db = Db::open_with_key(dir.path() / "corvane.db", test::kTestKey);
@@ -215,12 +174,9 @@ int main(int argc, char** argv) {
   }
   auto t0 = std::chrono::steady_clock::now();
   check(generate(**db), "fixture");
-  if (analyze) check((*db)->with([](Conn& c) { return c.batch("ANALYZE"); }), "analyze");
-  std::cerr << "fixture: " << kSales << " sales, " << kDocuments << " documents in "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now() - t0)
-                   .count()
-            << " ms" << (analyze ? " (with ANALYZE)" : "") << "\n";
+  if (analyze) bench::analyze(**db);
+  bench::print_fixture_time(
+      std::to_string(kSales) + " sales, " + std::to_string(kDocuments) + " documents", t0, analyze);
   if (plans) print_plans(**db);
 
   test::FixedHost host(dir.path());

@@ -106,17 +106,7 @@ void run_command(benchmark::State& st, const char* name, const json& args) {
 // its record; no JSON.
 template <class Map, class... P>
 void run_raw(benchmark::State& st, const std::string& text, Map map, const P&... params) {
-  size_t rows = 0;
-  for (auto _ : st) {
-    auto n = g_app->database().with([&](Conn& c) -> Result<size_t> {
-      TRY_ASSIGN(Stmt s, c.prepare(text));
-      TRY(s.bind_all(params...));
-      return bench::read_rows(s, map);
-    });
-    if (!n) return st.SkipWithError(n.error().text().c_str());
-    rows = *n;
-  }
-  st.counters["rows"] = static_cast<double>(rows);
+  bench::run_raw(st, g_app->database(), text, map, params...);
 }
 
 std::string appt_sql(std::string_view where) {
@@ -134,43 +124,22 @@ void print_plans(Db& db) {
       {"due soon count", std::string(reminders::sql::kDueSoonCount)},
   };
   db.with([&](Conn& c) {
-    for (const auto& [name, q] : qs) {
-      std::cerr << name << ":\n";
-      auto rows = c.query("EXPLAIN QUERY PLAN " + q, [](const Row& r) {
-        std::cerr << "  " << r.text(3) << "\n";
-        return 0;
-      });
-      if (!rows) std::cerr << "  " << rows.error().text() << "\n";
-    }
+    for (const auto& [name, q] : qs) bench::print_plan(c, name, q);
   });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool analyze = false, plans = false;
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (a == "--analyze")
-      analyze = true;
-    else if (a == "--plans")
-      plans = true;
-    else
-      rest.push_back(argv[i]);
-  }
-  int rest_argc = static_cast<int>(rest.size());
-  benchmark::Initialize(&rest_argc, rest.data());
+  auto [analyze, plans] = bench::init(argc, argv);
 
   test::TestApp app;
   auto t0 = std::chrono::steady_clock::now();
   check(generate(app.db()), "fixture");
-  if (analyze) check(app.db().with([](Conn& c) { return c.batch("ANALYZE"); }), "analyze");
-  std::cerr << "fixture: " << kAppointments << " appointments, " << kReminders << " reminders in "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now() - t0)
-                   .count()
-            << " ms" << (analyze ? " (with ANALYZE)" : "") << "\n";
+  if (analyze) bench::analyze(app.db());
+  bench::print_fixture_time(
+      std::to_string(kAppointments) + " appointments, " + std::to_string(kReminders) + " reminders",
+      t0, analyze);
   if (plans) print_plans(app.db());
   app.sign_in_as(1, "owner");
   g_app = &app.state;

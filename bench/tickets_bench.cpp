@@ -26,6 +26,7 @@
 #include "lib.hpp"
 #include "maintenance.hpp"
 #include "shop_fixture.hpp"
+#include "test_support.hpp"
 #include "tickets.hpp"
 #include "tickets_sql.hpp"
 
@@ -192,46 +193,20 @@ void print_plans(Db& db) {
   qs.push_back({"open count", {std::string(tickets::sql::kOpenCount), {}}});
   qs.push_back({"ready count", {std::string(tickets::sql::kReadyCount), {}}});
   db.with([&](Conn& c) {
-    for (const auto& [name, q] : qs) {
-      std::cerr << name << ":\n";
-      auto rows = raw_rows(c, "EXPLAIN QUERY PLAN " + q.text, q.params, [](const Row& r) {
-        std::cerr << "  " << r.text(3) << "\n";
-        return 0;
-      });
-      if (!rows) std::cerr << "  " << rows.error().text() << "\n";
-    }
+    for (const auto& [name, q] : qs) bench::print_plan(c, name, q.text, q.params);
   });
 }
-
-class FixedHost : public Host {
- public:
-  explicit FixedHost(fs::path d) : dir_(std::move(d)) {}
-  Result<fs::path> app_dir() override { return dir_; }
-
- private:
-  fs::path dir_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool analyze = false, plans = false;
   fs::path driver =
       fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "corvane-driver";
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (a == "--analyze")
-      analyze = true;
-    else if (a == "--plans")
-      plans = true;
-    else if (a.rfind("--driver=", 0) == 0)
-      driver = std::string(a.substr(9));
-    else
-      rest.push_back(argv[i]);
-  }
-  int rest_argc = static_cast<int>(rest.size());
-  benchmark::Initialize(&rest_argc, rest.data());
+  auto [analyze, plans] = bench::init(argc, argv, [&](std::string_view a) {
+    if (a.rfind("--driver=", 0) != 0) return false;
+    driver = std::string(a.substr(9));
+    return true;
+  });
 
   char tmpl[] = "/tmp/corvane-bench-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
@@ -246,18 +221,16 @@ int main(int argc, char** argv) {
   }
   auto t0 = std::chrono::steady_clock::now();
   check(generate(**db), "fixture");
-  if (analyze) check((*db)->with([](Conn& c) { return c.batch("ANALYZE"); }), "analyze");
+  if (analyze) bench::analyze(**db);
   // Keep the driver's start-up maintenance pass from running against the benchmark.
   check(maintenance::set_last_run(**db, maintenance::Clock::now()), "maintenance mark");
-  std::cerr << "fixture: " << kCustomers << " customers, " << kTickets << " tickets in "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now() - t0)
-                   .count()
-            << " ms" << (analyze ? " (with ANALYZE)" : "") << "\n";
+  bench::print_fixture_time(
+      std::to_string(kCustomers) + " customers, " + std::to_string(kTickets) + " tickets", t0,
+      analyze);
 
   if (plans) print_plans(**db);
 
-  FixedHost host(app_dir);
+  test::FixedHost host(app_dir);
   AppState state;
   state.db = *db;
   state.host = &host;
