@@ -1,0 +1,154 @@
+import { useCallback, useEffect, useState } from 'react';
+import { useLocation, useNavigate, useParams } from 'react-router-dom';
+import ArrowLeft from 'lucide-react/icons/arrow-left';
+import Printer from 'lucide-react/icons/printer';
+import Undo2 from 'lucide-react/icons/undo-2';
+import { useApp } from '../../app/provider';
+import { Button } from '../../components/Button';
+import { ShopContact } from '../../components/ShopContact';
+import { api } from '../../lib/api';
+import { confirm } from '../../lib/confirm';
+import { formatDateTime } from '../../lib/dates';
+import { formatMoney } from '../../lib/format';
+import { canDoAction } from '../../lib/permissions';
+import printPage from '../../lib/print';
+import { methodLabel, type CashExtras, type SaleDetail } from '../../lib/salesRecords';
+import { toast } from '../../lib/toast';
+import { usePrintZoom } from '../print/usePrintZoom';
+
+// The card service takes no refund from here, so the wording must not promise one.
+export const VOID_MESSAGE =
+  'This reverses the sale and returns any tracked items to stock. It stays on record marked VOIDED. ' +
+  "A card payment is not refunded by this: refund it at the card service. This can't be undone.";
+
+function cashExtras(state: unknown): CashExtras | null {
+  if (!state || typeof state !== 'object') return null;
+  const { tendered, change } = state as Partial<CashExtras>;
+  return typeof tendered === 'number' && typeof change === 'number' ? { tendered, change } : null;
+}
+
+export function SaleReceipt() {
+  usePrintZoom();
+  const id = Number(useParams().id);
+  const navigate = useNavigate();
+  const extras = cashExtras(useLocation().state);
+  const { settings, currentUser } = useApp();
+  const [sale, setSale] = useState<SaleDetail | null>(null);
+  const money = (v: number) => formatMoney(v, settings.currency_symbol);
+
+  const load = useCallback(() => {
+    api.getSale<SaleDetail | null>(id).then(setSale, () => undefined);
+  }, [id]);
+  useEffect(load, [load]);
+
+  async function voidIt(s: SaleDetail) {
+    const yes = await confirm({
+      title: 'Void / refund this sale?',
+      message: VOID_MESSAGE,
+      confirmText: 'Void / refund',
+      danger: true,
+    });
+    if (!yes) return;
+    try {
+      await api.voidSale(s.id, currentUser?.id ?? null);
+      toast.success('Sale voided');
+      load();
+    } catch (e) {
+      toast.error(String(e));
+    }
+  }
+
+  if (!sale) return <div className="center muted">Loading…</div>;
+  const s = sale;
+  return (
+    <div className="print-page">
+      <div className="sheet receipt">
+        <div className="print-toolbar no-print">
+          <Button variant="ghost" onClick={() => navigate('/pos')}>
+            <ArrowLeft size={16} aria-hidden /> New sale
+          </Button>
+          <div className="button-row">
+            {s.status !== 'void' && canDoAction(currentUser, 'void_refund') ? (
+              <Button variant="secondary" onClick={() => void voidIt(s)}>
+                <Undo2 size={16} aria-hidden /> Void / refund
+              </Button>
+            ) : null}
+            <Button onClick={() => void printPage()}>
+              <Printer size={16} aria-hidden /> Print
+            </Button>
+          </div>
+        </div>
+        <header className="receipt-head">
+          {settings.logo ? <img className="sheet-logo receipt-logo" src={settings.logo} alt="Shop logo" /> : null}
+          <h1 className="sheet-shop">{settings.shop_name}</h1>
+          <ShopContact settings={settings} />
+          <div>Receipt #{s.number}</div>
+          <div>{formatDateTime(s.created_at)}</div>
+          {s.customer_name ? <div>Customer: {s.customer_name}</div> : null}
+        </header>
+        <table className="sheet-table">
+          <thead>
+            <tr>
+              <th>Item</th>
+              <th className="centre">Qty</th>
+              <th className="num">Price</th>
+              <th className="num">Total</th>
+            </tr>
+          </thead>
+          <tbody>
+            {s.items.map((item, i) => (
+              <tr key={i}>
+                <td>{item.description}</td>
+                <td className="centre">{item.qty}</td>
+                <td className="num">{money(item.unit_price)}</td>
+                <td className="num">{money(item.line_total)}</td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+        <div className="sheet-totals">
+          <div className="sheet-total-row">
+            <span>Subtotal</span>
+            <span>{money(s.subtotal)}</span>
+          </div>
+          {s.discount > 0 ? (
+            <div className="sheet-total-row">
+              <span>Discount</span>
+              <span>-{money(s.discount)}</span>
+            </div>
+          ) : null}
+          <div className="sheet-total-row">
+            <span>{settings.tax_label}</span>
+            <span>{money(s.tax)}</span>
+          </div>
+          <div className="sheet-total-row sheet-grand">
+            <span>Total</span>
+            <span>{money(s.total)}</span>
+          </div>
+        </div>
+        <div className="sheet-totals sheet-tenders">
+          {s.payments.map((p, i) => (
+            <div key={i} className="sheet-total-row">
+              <span>{methodLabel(p.method)}</span>
+              <span>{money(p.amount)}</span>
+            </div>
+          ))}
+          {extras ? (
+            <>
+              <div className="sheet-total-row">
+                <span>Cash tendered</span>
+                <span>{money(extras.tendered)}</span>
+              </div>
+              <div className="sheet-total-row">
+                <span>Change</span>
+                <span>{money(extras.change)}</span>
+              </div>
+            </>
+          ) : null}
+        </div>
+        {s.status === 'void' ? <div className="receipt-void">** VOIDED **</div> : null}
+        <footer className="receipt-foot">Thank you for your business!</footer>
+      </div>
+    </div>
+  );
+}
