@@ -29,6 +29,12 @@ const Settings = lazyPage(() => import('../features/settings/Settings'), 'Settin
 const Logging = lazyPage(() => import('../features/logging/Logging'), 'Logging');
 const TicketPrint = lazyPage(() => import('../features/print/TicketPrint'), 'TicketPrint');
 const LabelPrint = lazyPage(() => import('../features/print/LabelPrint'), 'LabelPrint');
+const POS = lazyPage(() => import('../features/pos/POS'), 'POS');
+const Sales = lazyPage(() => import('../features/sales/Sales'), 'Sales');
+const SaleReceipt = lazyPage(() => import('../features/sales/SaleReceipt'), 'SaleReceipt');
+const DocumentsList = lazyPage(() => import('../features/documents/DocumentsList'), 'DocumentsList');
+const DocumentPage = lazyPage(() => import('../features/documents/DocumentPage'), 'DocumentPage');
+const DocumentPrint = lazyPage(() => import('../features/documents/DocumentPrint'), 'DocumentPrint');
 
 /** Pages shown in the layout's main area, behind its area gate. */
 export const layoutRoutes: RouteObject[] = [
@@ -39,12 +45,20 @@ export const layoutRoutes: RouteObject[] = [
   { path: 'tickets/:id', element: <TicketDetail /> },
   { path: 'settings', element: <Settings /> },
   { path: 'logging', element: <Logging /> },
+  { path: 'pos', element: <POS /> },
+  { path: 'sales', element: <Sales /> },
+  { path: 'quotes', element: <DocumentsList kind="quote" /> },
+  { path: 'quotes/:id', element: <DocumentPage kind="quote" /> },
+  { path: 'invoices', element: <DocumentsList kind="invoice" /> },
+  { path: 'invoices/:id', element: <DocumentPage kind="invoice" /> },
 ];
 
 /** Pages outside the layout (printing); not gated on the page, their commands are checked as usual. */
 export const standaloneRoutes: RouteObject[] = [
   { path: '/tickets/:id/print', element: <Standalone><TicketPrint /></Standalone> },
   { path: '/labels', element: <Standalone><LabelPrint /></Standalone> },
+  { path: '/sales/:id/receipt', element: <Standalone><SaleReceipt /></Standalone> },
+  { path: '/documents/:id/print', element: <Standalone><DocumentPrint /></Standalone> },
 ];
 
 // A path with no page (a sidebar entry whose page is not there, a stale address) would otherwise

@@ -4,9 +4,11 @@ import { PageHeader } from '../../components/PageHeader';
 import { AppearanceSection } from './AppearanceSection';
 import { DataBackupsSection } from './DataBackupsSection';
 import { ItemTypesSection } from './ItemTypesSection';
+import { PaymentSettings } from './PaymentSettings';
 import { ShopDetailsSection } from './ShopDetailsSection';
 import { SignatureTermsSection } from './SignatureTermsSection';
 import { StaffSection } from './StaffSection';
+import { TemplateSettings } from './TemplateSettings';
 import { UpdatesSection } from './UpdatesSection';
 
 // Cards of other areas (import, notifications, payments, templates) fill their wrappers when
@@ -43,11 +45,15 @@ export function Settings() {
         <section id="signatures" className="settings-section">
           <SignatureTermsSection />
         </section>
-        <section id="payments" className="settings-section" />
+        <section id="payments" className="settings-section">
+          <PaymentSettings />
+        </section>
         <section id="item-types" className="settings-section">
           <ItemTypesSection />
         </section>
-        <section id="templates" className="settings-section" />
+        <section id="templates" className="settings-section">
+          <TemplateSettings />
+        </section>
         <section id="backups" className="settings-section">
           <DataBackupsSection />
         </section>
