@@ -138,3 +138,21 @@ export async function signInAs(browser, rowName, password) {
   }
   return layout(browser);
 }
+
+/** Waits for the address to match the pattern and gives the match. */
+export function waitForHash(browser, pattern) {
+  return waitFor(async () => pattern.exec(await browser.execute(() => window.location.hash)), {
+    message: `an address like ${pattern}`,
+  });
+}
+
+/** The one open dialog, once it shows its title. */
+export function dialog(browser, title) {
+  return waitFor(
+    async () => {
+      for (const d of await browser.$$('[role="dialog"]')) if ((await innerText(browser, d)).startsWith(title)) return d;
+      return null;
+    },
+    { message: `the dialog “${title}”` },
+  );
+}

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useApp } from '../../app/provider';
 import { api } from '../../lib/api';
 import { cx } from '../../lib/cx';
@@ -60,24 +60,37 @@ export function LineSuggestInput({
       {focused && list.length > 0 ? (
         <div className="suggest-list" role="listbox">
           {list.map((s) => (
-            <button
+            <SuggestRow
               key={s.description}
-              type="button"
-              role="option"
-              aria-selected={false}
-              className="suggest-row"
-              onMouseDown={(e) => {
-                e.preventDefault();
+              label={s.description}
+              price={formatMoney(s.unit_price, settings.currency_symbol)}
+              onChoose={() => {
                 onPick(s);
                 setFocused(false);
               }}
-            >
-              <span>{s.description}</span>
-              <span className="muted">{formatMoney(s.unit_price, settings.currency_symbol)}</span>
-            </button>
+            />
           ))}
         </div>
       ) : null}
     </div>
+  );
+}
+
+/** One offer of a drop-down: chosen on mouse-down, before the field it hangs from loses focus. */
+export function SuggestRow({ label, price, onChoose }: { label: ReactNode; price: string; onChoose: () => void }) {
+  return (
+    <button
+      type="button"
+      role="option"
+      aria-selected={false}
+      className="suggest-row"
+      onMouseDown={(e) => {
+        e.preventDefault();
+        onChoose();
+      }}
+    >
+      <span>{label}</span>
+      <span className="muted">{price}</span>
+    </button>
   );
 }

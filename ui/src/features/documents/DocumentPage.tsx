@@ -1,8 +1,6 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { Link, useNavigate, useParams } from 'react-router-dom';
 import ArrowLeft from 'lucide-react/icons/arrow-left';
-import Minus from 'lucide-react/icons/minus';
-import Plus from 'lucide-react/icons/plus';
 import Printer from 'lucide-react/icons/printer';
 import Trash2 from 'lucide-react/icons/trash-2';
 import UserPlus from 'lucide-react/icons/user-plus';
@@ -12,11 +10,10 @@ import { Badge } from '../../components/Badge';
 import { Button } from '../../components/Button';
 import { Card, CardContent, CardTitle } from '../../components/Card';
 import { CustomerPickerModal } from '../../components/customers/CustomerPickerModal';
-import { Input, Label, Select, Textarea } from '../../components/fields';
+import { Input, Label, Textarea } from '../../components/fields';
 import { CardPaymentModal } from '../../components/payments/CardPaymentModal';
-import { LineSuggestInput } from '../../components/payments/LineSuggestInput';
+import { DiscountControls, FreeLineRow, PriceInput, ProductSearchAdd, productLine, QtyStepper, TotalRow } from '../../components/payments/lineParts';
 import { TemplatePicker } from '../../components/payments/TemplatePicker';
-import { SearchInput } from '../../components/SearchInput';
 import { api } from '../../lib/api';
 import { keepPercentFee, previewFigures } from '../../lib/cart';
 import { confirm } from '../../lib/confirm';
@@ -30,7 +27,6 @@ import {
   type DocumentDetail,
   type DraftLine,
   type LineInput,
-  type Product,
 } from '../../lib/salesRecords';
 import { toast } from '../../lib/toast';
 import { documentStatus, kindRoute, kindWord } from './documentStatus';
@@ -54,10 +50,6 @@ export function DocumentPage({ kind }: { kind: DocKind }) {
   const [discountValue, setDiscountValue] = useState(0);
   const [note, setNote] = useState('');
   const [date, setDate] = useState('');
-  const [search, setSearch] = useState('');
-  const [results, setResults] = useState<Product[]>([]);
-  const [freeText, setFreeText] = useState('');
-  const [freePrice, setFreePrice] = useState(0);
   const [cardEnabled, setCardEnabled] = useState(false);
   const [busy, setBusy] = useState(false);
   const [dialog, setDialog] = useState<Dialog>(null);
@@ -98,21 +90,6 @@ export function DocumentPage({ kind }: { kind: DocKind }) {
     );
     // Only when another document is loaded or card payments become enabled.
   }, [docId, cardEnabled]);
-
-  useEffect(() => {
-    if (!editable) return;
-    let live = true;
-    const timer = setTimeout(() => {
-      api.listProducts<Product[]>(search).then(
-        (list) => live && setResults(list.slice(0, 24)),
-        () => undefined,
-      );
-    }, 150);
-    return () => {
-      live = false;
-      clearTimeout(timer);
-    };
-  }, [search, editable]);
 
   useEffect(() => {
     if (!editable) return;
@@ -228,60 +205,8 @@ export function DocumentPage({ kind }: { kind: DocKind }) {
                 <div className="pos-tools">
                   <TemplatePicker onApply={appendItems} />
                 </div>
-                <div className="suggest-wrap">
-                  <SearchInput label="Search products to add" placeholder="Search products to add…" value={search} onChange={setSearch} />
-                  {search && results.length > 0 ? (
-                    <div className="suggest-list" role="listbox">
-                      {results.map((p) => (
-                        <button
-                          key={p.id}
-                          type="button"
-                          role="option"
-                          aria-selected={false}
-                          className="suggest-row"
-                          onClick={() => {
-                            appendItems([{ product_id: p.id, description: p.name, kind: p.kind, qty: 1, unit_price: p.price, taxable: p.taxable }]);
-                            setSearch('');
-                          }}
-                        >
-                          <span>{p.name}</span>
-                          <span className="muted">{money(p.price)}</span>
-                        </button>
-                      ))}
-                    </div>
-                  ) : null}
-                </div>
-                <div className="add-line-row">
-                  <LineSuggestInput
-                    placeholder="Or add a custom line…"
-                    value={freeText}
-                    onChange={setFreeText}
-                    onPick={(s) => {
-                      setFreeText(s.description);
-                      setFreePrice(s.unit_price);
-                    }}
-                  />
-                  <Input
-                    className="price-input"
-                    type="number"
-                    step="0.01"
-                    aria-label="Price"
-                    placeholder="Price"
-                    value={freePrice === 0 ? '' : freePrice}
-                    onChange={(e) => setFreePrice(Number(e.target.value) || 0)}
-                  />
-                  <Button
-                    aria-label="Add line item"
-                    disabled={!freeText.trim()}
-                    onClick={() => {
-                      appendItems([{ product_id: null, description: freeText.trim(), kind: 'custom', qty: 1, unit_price: freePrice, taxable: true }]);
-                      setFreeText('');
-                      setFreePrice(0);
-                    }}
-                  >
-                    <Plus size={18} aria-hidden />
-                  </Button>
-                </div>
+                <ProductSearchAdd limit={24} onPick={(p) => appendItems([productLine(p)])} />
+                <FreeLineRow placeholder="Or add a custom line…" buttonLabel="Add line item" kind="custom" suggest onAdd={(line) => appendItems([line])} />
               </CardContent>
             </Card>
           ) : null}
@@ -295,21 +220,8 @@ export function DocumentPage({ kind }: { kind: DocKind }) {
                   editable ? (
                     <div key={l.key} className="doc-line">
                       <Input className="grow" aria-label="Description" value={l.description} onChange={(e) => updateLine(l.key, { description: e.target.value })} />
-                      <Button variant="secondary" size="sm" aria-label="Decrease quantity" onClick={() => updateLine(l.key, { qty: Math.max(1, l.qty - 1) })}>
-                        <Minus size={14} aria-hidden />
-                      </Button>
-                      <span className="qty-text">{l.qty}</span>
-                      <Button variant="secondary" size="sm" aria-label="Increase quantity" onClick={() => updateLine(l.key, { qty: l.qty + 1 })}>
-                        <Plus size={14} aria-hidden />
-                      </Button>
-                      <Input
-                        className="price-input"
-                        type="number"
-                        step="0.01"
-                        aria-label="Unit price"
-                        value={l.unit_price}
-                        onChange={(e) => updateLine(l.key, { unit_price: Number(e.target.value) || 0 })}
-                      />
+                      <QtyStepper qty={l.qty} onChange={(qty) => updateLine(l.key, { qty })} />
+                      <PriceInput label="Unit price" value={l.unit_price} onChange={(unit_price) => updateLine(l.key, { unit_price })} />
                       <input type="checkbox" title="Taxable" aria-label="Taxable" checked={l.taxable} onChange={(e) => updateLine(l.key, { taxable: e.target.checked })} />
                       <Button variant="ghost" size="sm" aria-label="Remove" onClick={() => setLines(lines.filter((x) => x.key !== l.key))}>
                         <Trash2 size={16} aria-hidden />
@@ -366,10 +278,7 @@ export function DocumentPage({ kind }: { kind: DocKind }) {
                 <Input id="doc-date" type="date" disabled={!editable} value={date} onChange={(e) => setDate(e.target.value)} />
               </div>
               <hr className="rule" />
-              <div className="total-row">
-                <span>Subtotal</span>
-                <span>{money(figures.subtotal)}</span>
-              </div>
+              <TotalRow label="Subtotal">{money(figures.subtotal)}</TotalRow>
               <div className="total-row">
                 <span>
                   Discount
@@ -378,50 +287,23 @@ export function DocumentPage({ kind }: { kind: DocKind }) {
                   ) : null}
                 </span>
                 {editable ? (
-                  <span className="discount-controls">
-                    <Select
-                      aria-label="Discount type"
-                      value={discountMode}
-                      disabled={!mayDiscount}
-                      onChange={(e) => setDiscountMode(e.target.value === 'percent' ? 'percent' : 'fixed')}
-                    >
-                      <option value="fixed">{settings.currency_symbol}</option>
-                      <option value="percent">%</option>
-                    </Select>
-                    <Input
-                      type="number"
-                      step="0.01"
-                      aria-label="Discount"
-                      disabled={!mayDiscount}
-                      title={mayDiscount ? undefined : "You're not allowed to give discounts."}
-                      value={discountValue === 0 ? '' : discountValue}
-                      onChange={(e) => setDiscountValue(Number(e.target.value) || 0)}
-                    />
-                  </span>
+                  <DiscountControls mode={discountMode} value={discountValue} allowed={mayDiscount} onMode={setDiscountMode} onValue={setDiscountValue} />
                 ) : (
                   <span>{money(figures.discount)}</span>
                 )}
               </div>
-              <div className="total-row">
-                <span>
-                  {settings.tax_label} ({formatPercent(settings.tax_rate)})
-                </span>
-                <span>{money(figures.tax)}</span>
-              </div>
-              <div className="total-row grand">
-                <span>Total</span>
-                <span>{money(figures.total)}</span>
-              </div>
+              <TotalRow label={`${settings.tax_label} (${formatPercent(settings.tax_rate)})`}>{money(figures.tax)}</TotalRow>
+              <TotalRow label="Total" className="grand">
+                {money(figures.total)}
+              </TotalRow>
               {doc && doc.kind === 'invoice' && doc.amount_paid > 0 ? (
                 <>
-                  <div className="total-row success-text">
-                    <span>Paid</span>
-                    <span>{money(doc.amount_paid)}</span>
-                  </div>
-                  <div className="total-row strong">
-                    <span>Balance</span>
-                    <span>{money(doc.balance)}</span>
-                  </div>
+                  <TotalRow label="Paid" className="success-text">
+                    {money(doc.amount_paid)}
+                  </TotalRow>
+                  <TotalRow label="Balance" className="strong">
+                    {money(doc.balance)}
+                  </TotalRow>
                 </>
               ) : null}
             </CardContent>

@@ -4,6 +4,7 @@ import ArrowLeft from 'lucide-react/icons/arrow-left';
 import Printer from 'lucide-react/icons/printer';
 import { useApp } from '../../app/provider';
 import { Button } from '../../components/Button';
+import { SheetFigures, SheetLines, SheetRow } from '../../components/payments/sheetParts';
 import { ShopContact } from '../../components/ShopContact';
 import { api } from '../../lib/api';
 import { formatDate } from '../../lib/dates';
@@ -60,67 +61,24 @@ export function DocumentPrint() {
             {d.customer_email ? <div>{d.customer_email}</div> : null}
           </section>
         ) : null}
-        <table className="sheet-table">
-          <thead>
-            <tr>
-              <th>Description</th>
-              <th className="centre">Qty</th>
-              <th className="num">Price</th>
-              <th className="num">Total</th>
-            </tr>
-          </thead>
-          <tbody>
-            {d.items.map((item, i) => (
-              <tr key={i}>
-                <td>{item.description}</td>
-                <td className="centre">{item.qty}</td>
-                <td className="num">{money(item.unit_price)}</td>
-                <td className="num">{money(item.line_total)}</td>
-              </tr>
-            ))}
-          </tbody>
-        </table>
+        <SheetLines items={d.items} first="Description" money={money} />
         <div className="sheet-totals right">
-          <div className="sheet-total-row">
-            <span>Subtotal</span>
-            <span>{money(d.subtotal)}</span>
-          </div>
-          {d.discount > 0 ? (
-            <div className="sheet-total-row">
-              <span>Discount</span>
-              <span>-{money(d.discount)}</span>
-            </div>
-          ) : null}
-          <div className="sheet-total-row">
-            <span>{settings.tax_label}</span>
-            <span>{money(d.tax)}</span>
-          </div>
-          <div className="sheet-total-row sheet-grand">
-            <span>Total</span>
-            <span>{money(d.total)}</span>
-          </div>
+          <SheetFigures figures={d} taxLabel={settings.tax_label} money={money} />
           {!quote && d.amount_paid > 0 ? (
             <>
-              <div className="sheet-total-row">
-                <span>Paid</span>
-                <span>{money(d.amount_paid)}</span>
-              </div>
-              <div className="sheet-total-row strong">
-                <span>Balance due</span>
-                <span>{money(d.balance)}</span>
-              </div>
+              <SheetRow label="Paid">{money(d.amount_paid)}</SheetRow>
+              <SheetRow label="Balance due" className="strong">
+                {money(d.balance)}
+              </SheetRow>
             </>
           ) : null}
         </div>
         {d.payments.length > 0 ? (
           <div className="sheet-payments">
             {d.payments.map((p, i) => (
-              <div key={i} className="sheet-total-row">
-                <span>
-                  {methodLabel(p.method)} · {formatDate(p.created_at)}
-                </span>
-                <span>{money(p.amount)}</span>
-              </div>
+              <SheetRow key={i} label={`${methodLabel(p.method)} · ${formatDate(p.created_at)}`}>
+                {money(p.amount)}
+              </SheetRow>
             ))}
           </div>
         ) : null}

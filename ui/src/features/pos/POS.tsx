@@ -1,7 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router-dom';
-import Minus from 'lucide-react/icons/minus';
-import Plus from 'lucide-react/icons/plus';
 import ShoppingCart from 'lucide-react/icons/shopping-cart';
 import Trash2 from 'lucide-react/icons/trash-2';
 import UserPlus from 'lucide-react/icons/user-plus';
@@ -10,10 +8,10 @@ import { useApp } from '../../app/provider';
 import { Button } from '../../components/Button';
 import { Card, CardContent, CardTitle } from '../../components/Card';
 import { CustomerPickerModal } from '../../components/customers/CustomerPickerModal';
-import { Input, Select } from '../../components/fields';
+import { Input } from '../../components/fields';
 import { PageHeader } from '../../components/PageHeader';
 import { CardPaymentModal } from '../../components/payments/CardPaymentModal';
-import { LineSuggestInput } from '../../components/payments/LineSuggestInput';
+import { DiscountControls, FreeLineRow, QtyStepper, TotalRow, useProductSearch } from '../../components/payments/lineParts';
 import { TemplatePicker } from '../../components/payments/TemplatePicker';
 import { SearchInput } from '../../components/SearchInput';
 import { api } from '../../lib/api';
@@ -42,8 +40,6 @@ interface PickedCustomer {
   email: string | null;
 }
 
-const NOT_ALLOWED_DISCOUNT = "You're not allowed to give discounts.";
-
 /** The product an Enter in the search box means: an exact code, else the only result. */
 export function scannedProduct(text: string, results: Product[]): Product | null {
   return results.find((p) => p.barcode === text || p.sku === text) ?? (results.length === 1 ? results[0] : null);
@@ -64,7 +60,6 @@ export function POS() {
   }).current;
 
   const [query, setQuery] = useState('');
-  const [tiles, setTiles] = useState<Product[]>([]);
   const [lines, setLines] = useState<CartLine[]>(() => {
     if (!opening.ticketNumber) return [];
     const start: CartLine[] = [
@@ -87,8 +82,6 @@ export function POS() {
   const [discountValue, setDiscountValue] = useState(0);
   const [customer, setCustomer] = useState<PickedCustomer | null>(null);
   const ticketId = opening.ticket && Number.isFinite(Number(opening.ticket)) ? Number(opening.ticket) : null;
-  const [freeText, setFreeText] = useState('');
-  const [freePrice, setFreePrice] = useState(0);
   const [cardEnabled, setCardEnabled] = useState(false);
   const [busy, setBusy] = useState(false);
   const [picking, setPicking] = useState(false);
@@ -115,19 +108,7 @@ export function POS() {
     // Once, with the query of the opening.
   }, []);
 
-  useEffect(() => {
-    let live = true;
-    const timer = setTimeout(() => {
-      api.listProducts<Product[]>(query).then(
-        (list) => live && setTiles(list.slice(0, 40)),
-        () => undefined,
-      );
-    }, 150);
-    return () => {
-      live = false;
-      clearTimeout(timer);
-    };
-  }, [query]);
+  const tiles = useProductSearch(query, 40);
 
   // A percent fee follows the lines it is charged on.
   useEffect(() => {
@@ -174,14 +155,6 @@ export function POS() {
   const appendItems = (items: LineInput[]) => setLines((current) => [...current, ...items.map(draftLine)]);
   const setQty = (key: string, qty: number) =>
     setLines((current) => current.map((l) => (l.key === key ? { ...l, qty: cartQty(qty) } : l)));
-
-  function addFreeLine() {
-    const description = freeText.trim();
-    if (!description) return;
-    appendItems([{ product_id: null, description, kind: 'custom', qty: 1, unit_price: freePrice, taxable: true }]);
-    setFreeText('');
-    setFreePrice(0);
-  }
 
   async function createSale(tenders: Tender[], extras: CashExtras | null) {
     setBusy(true);
@@ -260,29 +233,7 @@ export function POS() {
           <Card>
             <CardContent className="stack">
               <CardTitle>Add a custom item</CardTitle>
-              <div className="add-line-row">
-                <LineSuggestInput
-                  placeholder="Description"
-                  value={freeText}
-                  onChange={setFreeText}
-                  onPick={(s) => {
-                    setFreeText(s.description);
-                    setFreePrice(s.unit_price);
-                  }}
-                />
-                <Input
-                  className="price-input"
-                  type="number"
-                  step="0.01"
-                  aria-label="Price"
-                  placeholder="Price"
-                  value={freePrice === 0 ? '' : freePrice}
-                  onChange={(e) => setFreePrice(Number(e.target.value) || 0)}
-                />
-                <Button aria-label="Add custom item" disabled={!freeText.trim()} onClick={addFreeLine}>
-                  <Plus size={18} aria-hidden />
-                </Button>
-              </div>
+              <FreeLineRow placeholder="Description" buttonLabel="Add custom item" kind="custom" suggest onAdd={(line) => appendItems([line])} />
             </CardContent>
           </Card>
         </div>
@@ -317,21 +268,17 @@ export function POS() {
                     <span className="muted small nowrap">{money(l.unit_price)} each</span>
                   </div>
                   <div className="cart-line-controls">
-                    <Button variant="secondary" size="sm" aria-label="Decrease quantity" onClick={() => setQty(l.key, l.qty - 1)}>
-                      <Minus size={14} aria-hidden />
-                    </Button>
-                    <Input
-                      className="qty-input"
-                      type="number"
-                      min={1}
-                      aria-label="Quantity"
-                      value={l.qty}
-                      onFocus={(e) => e.target.select()}
-                      onChange={(e) => setQty(l.key, Math.round(Number(e.target.value)))}
-                    />
-                    <Button variant="secondary" size="sm" aria-label="Increase quantity" onClick={() => setQty(l.key, l.qty + 1)}>
-                      <Plus size={14} aria-hidden />
-                    </Button>
+                    <QtyStepper qty={l.qty} onChange={(qty) => setQty(l.key, qty)}>
+                      <Input
+                        className="qty-input"
+                        type="number"
+                        min={1}
+                        aria-label="Quantity"
+                        value={l.qty}
+                        onFocus={(e) => e.target.select()}
+                        onChange={(e) => setQty(l.key, Math.round(Number(e.target.value)))}
+                      />
+                    </QtyStepper>
                     <span className="cart-line-amount">{money(l.qty * l.unit_price)}</span>
                     <Button variant="ghost" size="sm" aria-label="Remove" onClick={() => setLines(lines.filter((x) => x.key !== l.key))}>
                       <Trash2 size={16} aria-hidden />
@@ -345,46 +292,18 @@ export function POS() {
             )}
           </div>
           <div className="pos-totals">
-            <div className="total-row">
-              <span>Subtotal</span>
-              <span>{money(figures.subtotal)}</span>
-            </div>
+            <TotalRow label="Subtotal">{money(figures.subtotal)}</TotalRow>
             <div className="total-row">
               <span>
                 Discount
                 {discountMode === 'percent' && discountValue > 0 && mayDiscount ? <span className="muted"> (−{money(figures.discount)})</span> : null}
               </span>
-              <span className="discount-controls">
-                <Select
-                  aria-label="Discount type"
-                  value={discountMode}
-                  disabled={!mayDiscount}
-                  onChange={(e) => setDiscountMode(e.target.value === 'percent' ? 'percent' : 'fixed')}
-                >
-                  <option value="fixed">{settings.currency_symbol}</option>
-                  <option value="percent">%</option>
-                </Select>
-                <Input
-                  type="number"
-                  step="0.01"
-                  aria-label="Discount"
-                  disabled={!mayDiscount}
-                  title={mayDiscount ? undefined : NOT_ALLOWED_DISCOUNT}
-                  value={discountValue === 0 ? '' : discountValue}
-                  onChange={(e) => setDiscountValue(Number(e.target.value) || 0)}
-                />
-              </span>
+              <DiscountControls mode={discountMode} value={discountValue} allowed={mayDiscount} onMode={setDiscountMode} onValue={setDiscountValue} />
             </div>
-            <div className="total-row">
-              <span>
-                {settings.tax_label} ({formatPercent(settings.tax_rate)})
-              </span>
-              <span>{money(figures.tax)}</span>
-            </div>
-            <div className="total-row grand">
-              <span>Total</span>
-              <span>{money(figures.total)}</span>
-            </div>
+            <TotalRow label={`${settings.tax_label} (${formatPercent(settings.tax_rate)})`}>{money(figures.tax)}</TotalRow>
+            <TotalRow label="Total" className="grand">
+              {money(figures.total)}
+            </TotalRow>
             <Button size="lg" className="charge-button" disabled={lines.length === 0} onClick={() => setPaying(true)}>
               Charge {money(figures.total)}
             </Button>

@@ -5,6 +5,7 @@ import Printer from 'lucide-react/icons/printer';
 import Undo2 from 'lucide-react/icons/undo-2';
 import { useApp } from '../../app/provider';
 import { Button } from '../../components/Button';
+import { SheetFigures, SheetLines, SheetRow } from '../../components/payments/sheetParts';
 import { ShopContact } from '../../components/ShopContact';
 import { api } from '../../lib/api';
 import { confirm } from '../../lib/confirm';
@@ -86,63 +87,20 @@ export function SaleReceipt() {
           <div>{formatDateTime(s.created_at)}</div>
           {s.customer_name ? <div>Customer: {s.customer_name}</div> : null}
         </header>
-        <table className="sheet-table">
-          <thead>
-            <tr>
-              <th>Item</th>
-              <th className="centre">Qty</th>
-              <th className="num">Price</th>
-              <th className="num">Total</th>
-            </tr>
-          </thead>
-          <tbody>
-            {s.items.map((item, i) => (
-              <tr key={i}>
-                <td>{item.description}</td>
-                <td className="centre">{item.qty}</td>
-                <td className="num">{money(item.unit_price)}</td>
-                <td className="num">{money(item.line_total)}</td>
-              </tr>
-            ))}
-          </tbody>
-        </table>
+        <SheetLines items={s.items} first="Item" money={money} />
         <div className="sheet-totals">
-          <div className="sheet-total-row">
-            <span>Subtotal</span>
-            <span>{money(s.subtotal)}</span>
-          </div>
-          {s.discount > 0 ? (
-            <div className="sheet-total-row">
-              <span>Discount</span>
-              <span>-{money(s.discount)}</span>
-            </div>
-          ) : null}
-          <div className="sheet-total-row">
-            <span>{settings.tax_label}</span>
-            <span>{money(s.tax)}</span>
-          </div>
-          <div className="sheet-total-row sheet-grand">
-            <span>Total</span>
-            <span>{money(s.total)}</span>
-          </div>
+          <SheetFigures figures={s} taxLabel={settings.tax_label} money={money} />
         </div>
         <div className="sheet-totals sheet-tenders">
           {s.payments.map((p, i) => (
-            <div key={i} className="sheet-total-row">
-              <span>{methodLabel(p.method)}</span>
-              <span>{money(p.amount)}</span>
-            </div>
+            <SheetRow key={i} label={methodLabel(p.method)}>
+              {money(p.amount)}
+            </SheetRow>
           ))}
           {extras ? (
             <>
-              <div className="sheet-total-row">
-                <span>Cash tendered</span>
-                <span>{money(extras.tendered)}</span>
-              </div>
-              <div className="sheet-total-row">
-                <span>Change</span>
-                <span>{money(extras.change)}</span>
-              </div>
+              <SheetRow label="Cash tendered">{money(extras.tendered)}</SheetRow>
+              <SheetRow label="Change">{money(extras.change)}</SheetRow>
             </>
           ) : null}
         </div>
