@@ -10,6 +10,7 @@ import './styles/controls.css';
 import './styles/layout.css';
 import './styles/screens.css';
 import './styles/pages.css';
+import './styles/sales.css';
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

@@ -139,6 +139,13 @@ export async function signInAs(browser, rowName, password) {
   return layout(browser);
 }
 
+/** Waits for the address to match the pattern and gives the match. */
+export function waitForHash(browser, pattern) {
+  return waitFor(async () => pattern.exec(await browser.execute(() => window.location.hash)), {
+    message: `an address like ${pattern}`,
+  });
+}
+
 /** Waits for the open dialog whose text begins with its title. */
 export async function dialog(browser, title) {
   return waitFor(

@@ -35,6 +35,12 @@ const Inventory = lazyPage(() => import('../features/inventory/Inventory'), 'Inv
 const PurchaseOrders = lazyPage(() => import('../features/purchasing/PurchaseOrders'), 'PurchaseOrders');
 const PurchaseOrderPage = lazyPage(() => import('../features/purchasing/PurchaseOrderPage'), 'PurchaseOrderPage');
 const PurchaseOrderPrint = lazyPage(() => import('../features/purchasing/PurchaseOrderPrint'), 'PurchaseOrderPrint');
+const POS = lazyPage(() => import('../features/pos/POS'), 'POS');
+const Sales = lazyPage(() => import('../features/sales/Sales'), 'Sales');
+const SaleReceipt = lazyPage(() => import('../features/sales/SaleReceipt'), 'SaleReceipt');
+const DocumentsList = lazyPage(() => import('../features/documents/DocumentsList'), 'DocumentsList');
+const DocumentPage = lazyPage(() => import('../features/documents/DocumentPage'), 'DocumentPage');
+const DocumentPrint = lazyPage(() => import('../features/documents/DocumentPrint'), 'DocumentPrint');
 
 /** Pages shown in the layout's main area, behind its area gate. */
 export const layoutRoutes: RouteObject[] = [
@@ -50,6 +56,12 @@ export const layoutRoutes: RouteObject[] = [
   { path: 'inventory', element: <Inventory /> },
   { path: 'purchase-orders', element: <PurchaseOrders /> },
   { path: 'purchase-orders/:id', element: <PurchaseOrderPage /> },
+  { path: 'pos', element: <POS /> },
+  { path: 'sales', element: <Sales /> },
+  { path: 'quotes', element: <DocumentsList kind="quote" /> },
+  { path: 'quotes/:id', element: <DocumentPage kind="quote" /> },
+  { path: 'invoices', element: <DocumentsList kind="invoice" /> },
+  { path: 'invoices/:id', element: <DocumentPage kind="invoice" /> },
 ];
 
 /** Pages outside the layout (printing); not gated on the page, their commands are checked as usual. */
@@ -57,6 +69,8 @@ export const standaloneRoutes: RouteObject[] = [
   { path: '/tickets/:id/print', element: <Standalone><TicketPrint /></Standalone> },
   { path: '/labels', element: <Standalone><LabelPrint /></Standalone> },
   { path: '/purchase-orders/:id/print', element: <Standalone><PurchaseOrderPrint /></Standalone> },
+  { path: '/sales/:id/receipt', element: <Standalone><SaleReceipt /></Standalone> },
+  { path: '/documents/:id/print', element: <Standalone><DocumentPrint /></Standalone> },
 ];
 
 // A path with no page (a sidebar entry whose page is not there, a stale address) would otherwise

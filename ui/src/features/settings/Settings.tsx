@@ -6,9 +6,11 @@ import { DataBackupsSection } from './DataBackupsSection';
 import { ItemTypesSection } from './ItemTypesSection';
 import { ImportDataSection } from '../import/ImportDataSection';
 import { NotificationSettings } from '../notifications/NotificationSettings';
+import { PaymentSettings } from './PaymentSettings';
 import { ShopDetailsSection } from './ShopDetailsSection';
 import { SignatureTermsSection } from './SignatureTermsSection';
 import { StaffSection } from './StaffSection';
+import { TemplateSettings } from './TemplateSettings';
 import { UpdatesSection } from './UpdatesSection';
 
 // Cards of other areas (import, notifications, payments, templates) fill their wrappers when
@@ -49,11 +51,15 @@ export function Settings() {
         <section id="signatures" className="settings-section">
           <SignatureTermsSection />
         </section>
-        <section id="payments" className="settings-section" />
+        <section id="payments" className="settings-section">
+          <PaymentSettings />
+        </section>
         <section id="item-types" className="settings-section">
           <ItemTypesSection />
         </section>
-        <section id="templates" className="settings-section" />
+        <section id="templates" className="settings-section">
+          <TemplateSettings />
+        </section>
         <section id="backups" className="settings-section">
           <DataBackupsSection />
         </section>
