@@ -61,14 +61,14 @@ describe('repair invoice', () => {
     ['percent', 10, 0],
   ])('an urgent repair with a %s fee gets a fee line at %s', (mode, amount, price) => {
     const doc = repairInvoice(ticket, defaultSettings({ expedited_fee_mode: mode, expedited_fee_amount: amount, tax_rate: 0.2 }), 1);
-    expect(doc.lines.map((l) => [l.description, l.kind, l.unit_price])).toEqual([
+    expect(doc.items.map((l) => [l.description, l.kind, l.unit_price])).toEqual([
       ['Repair #1042', 'service', 0],
       ['Expedited service', 'expedited', price],
     ]);
     expect(doc).toMatchObject({ kind: 'invoice', ticket_id: 9, customer_id: 7, tax_rate: 0.2, note: 'Repair #1042' });
   });
   it('gives a normal repair one line, and charges at the till with its number and priority', () => {
-    expect(repairInvoice({ ...ticket, priority: 'high' }, defaultSettings({ expedited_fee_mode: 'flat', expedited_fee_amount: 25 }), null).lines).toHaveLength(1);
+    expect(repairInvoice({ ...ticket, priority: 'high' }, defaultSettings({ expedited_fee_mode: 'flat', expedited_fee_amount: 25 }), null).items).toHaveLength(1);
     expect(chargeRoute({ ...ticket, priority: 'high' })).toBe('/pos?customer=7&ticket=9&ticketNumber=1042&priority=high');
   });
 });

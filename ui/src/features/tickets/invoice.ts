@@ -4,11 +4,11 @@ import type { ShopSettings } from '../../lib/types';
 
 /** The invoice a repair starts: one service line, and the expedited fee for an urgent repair. */
 export function repairInvoice(ticket: TicketDetail, settings: ShopSettings, employeeId: number | null) {
-  const lines = [
+  const items = [
     { product_id: null, description: `Repair #${ticket.number}`, kind: 'service', qty: 1, unit_price: 0, taxable: true },
   ];
   if (isExpeditedPriority(ticket.priority) && expeditedFeeEnabled(settings))
-    lines.push({
+    items.push({
       product_id: null,
       description: expeditedFeeLabel(settings),
       kind: EXPEDITED_LINE_KIND,
@@ -24,7 +24,7 @@ export function repairInvoice(ticket: TicketDetail, settings: ShopSettings, empl
     discount: 0,
     tax_rate: settings.tax_rate,
     note: `Repair #${ticket.number}`,
-    lines,
+    items,
   };
 }
 
