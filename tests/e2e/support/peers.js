@@ -78,3 +78,22 @@ export async function startSms(ca) {
     stop: peer.stop,
   };
 }
+
+/** The card-service stand-in (the same HTTPS peer). `answerNext(replies)` sets what the next
+ *  requests get, in order; the last reply repeats. */
+export async function startCard(ca) {
+  const record = join(ca.dir, 'card.jsonl');
+  const replies = join(ca.dir, 'card-replies.json');
+  await writeFile(replies, JSON.stringify([{ status: 500, body: '{}' }]));
+  const peer = startPeer('sms_server.py', [ca.cert, ca.key, record, replies]);
+  const port = await peer.port;
+  return {
+    base: `https://localhost:${port}`,
+    requests: () => readLines(record),
+    async answerNext(next) {
+      const seen = (await readLines(record)).length;
+      await writeFile(replies, JSON.stringify([...Array(seen).fill(next[0]), ...next]));
+    },
+    stop: peer.stop,
+  };
+}
