@@ -1,6 +1,6 @@
-// The loopback peers of the messaging tests for the real window: a test CA made with openssl,
-// the SMTP server and the HTTPS stand-in of the SMS service from tests/peers. Each peer prints
-// its port first and records what it receives as JSON lines.
+// The loopback peers of the messaging and card-payment tests for the real window: a test CA made
+// with openssl, the SMTP server and the HTTPS stand-in of the SMS and card services from
+// tests/peers. Each peer prints its port first and records what it receives as JSON lines.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -65,16 +65,35 @@ export async function startSmtp(ca, mode = 'starttls') {
   };
 }
 
-/** The SMS stand-in, answering every request as the service does for an accepted message. */
-export async function startSms(ca) {
-  const record = join(ca.dir, 'sms.jsonl');
-  const replies = join(ca.dir, 'sms-replies.json');
-  await writeFile(replies, JSON.stringify([{ status: 201, body: '{"sid":"SM1"}' }]));
+/** The HTTPS stand-in under `name`, giving `first` as its replies until told otherwise. */
+async function startHttps(ca, name, first) {
+  const record = join(ca.dir, `${name}.jsonl`);
+  const replies = join(ca.dir, `${name}-replies.json`);
+  await writeFile(replies, JSON.stringify(first));
   const peer = startPeer('sms_server.py', [ca.cert, ca.key, record, replies]);
   const port = await peer.port;
   return {
     base: `https://localhost:${port}`,
     requests: () => readLines(record),
+    replies,
     stop: peer.stop,
+  };
+}
+
+/** The SMS stand-in, answering every request as the service does for an accepted message. */
+export function startSms(ca) {
+  return startHttps(ca, 'sms', [{ status: 201, body: '{"sid":"SM1"}' }]);
+}
+
+/** The card-service stand-in. `answerNext(replies)` sets what the next requests get, in order;
+ *  the last reply repeats. */
+export async function startCard(ca) {
+  const peer = await startHttps(ca, 'card', [{ status: 500, body: '{}' }]);
+  return {
+    ...peer,
+    async answerNext(next) {
+      const seen = (await peer.requests()).length;
+      await writeFile(peer.replies, JSON.stringify([...Array(seen).fill(next[0]), ...next]));
+    },
   };
 }
