@@ -4,6 +4,7 @@ import { test } from 'node:test';
 import { newDataHome, startApp } from '../support/app.js';
 import {
   findByRole,
+  goTo,
   isPressed,
   layout,
   NAV_LABELS,
@@ -91,12 +92,17 @@ test('a fresh start walks the wizard to the signed-in layout', async () => {
   }
 });
 
-test('after a restart the sign-in screen lists the owner, and one click signs in', async () => {
+test('after a restart the sign-in screen lists the owner, one click signs in, and saved settings are there', async () => {
   const dataHome = await newDataHome();
   try {
     const first = await startApp({ dataHome });
     try {
-      await walkWizard(first.browser, { owner: 'Alex Morgan' });
+      const b = first.browser;
+      await walkWizard(b, { owner: 'Alex Morgan' });
+      await goTo(b, '/settings');
+      await (await findByRole(b, 'textbox', 'Phone')).setValue('01 555 0199');
+      await (await findByRole(b, 'button', 'Save changes')).click();
+      await waitForText(b, await b.$('#shop-details'), 'Saved');
     } finally {
       await first.stop();
     }
@@ -109,6 +115,10 @@ test('after a restart the sign-in screen lists the owner, and one click signs in
       await signInAs(b, 'Alex Morgan Owner');
       await waitForText(b, await b.$('.top-bar'), 'Alex Morgan');
       await waitForText(b, await b.$('.sidebar-head'), 'Fix It Shop');
+      await goTo(b, '/settings');
+      const phone = await findByRole(b, 'textbox', 'Phone');
+      await waitForText(b, await b.$('#shop-details'), 'Shop name');
+      assert.equal(await phone.getValue(), '01 555 0199');
     } finally {
       await app.stop();
     }
