@@ -156,7 +156,8 @@ export function POS() {
   const setQty = (key: string, qty: number) =>
     setLines((current) => current.map((l) => (l.key === key ? { ...l, qty: cartQty(qty) } : l)));
 
-  async function createSale(tenders: Tender[], extras: CashExtras | null) {
+  /** `cardPaid` is the amount a card has already paid for this sale, if any. */
+  async function createSale(tenders: Tender[], extras: CashExtras | null, cardPaid: number | null = null) {
     setBusy(true);
     try {
       const id = await api.createSale<number>({
@@ -171,7 +172,14 @@ export function POS() {
       });
       navigate(`/sales/${id}/receipt`, { state: extras });
     } catch (e) {
-      toast.error(String(e));
+      // The card has been charged and the sale is not stored: say so plainly, and where the
+      // payment can be found, so the money is neither lost from sight nor charged twice.
+      if (cardPaid !== null)
+        toast.error(
+          `The card payment of ${money(cardPaid)} was received, but the sale couldn't be saved: ${String(e)} ` +
+            'The payment stays listed as paid under Settings → Payments; refund it at the card service before ringing the sale up again.',
+        );
+      else toast.error(String(e));
     } finally {
       setBusy(false);
     }
@@ -335,7 +343,7 @@ export function POS() {
         customerEmail={customer?.email}
         onClose={() => setHeld(null)}
         onPaid={async () => {
-          if (held) await createSale(held.tenders, held.extras);
+          if (held) await createSale(held.tenders, held.extras, cardAmount > 0 ? cardAmount : Math.round(figures.total * 100) / 100);
         }}
       />
     </div>
