@@ -44,9 +44,10 @@ try {
     ['Customers list', '/customers', '.customer-card'],
     ['Repair detail', '/tickets/99000', '.timeline-row'],
     ['Inventory', '/inventory', '.product-table tbody tr'],
+    ['Sales list', '/sales', '.data-table tbody tr.clickable-row'],
   ];
   // Load each page's module once, so the figures are of the page, not of its first download.
-  for (const [, route, sel] of pages) {
+  for (const [, route, sel] of [...pages, ['', '/pos', '.pos-tools']]) {
     await timeRoute(b, route, sel);
     await goTo(b, '/');
   }
@@ -103,6 +104,43 @@ try {
   if (searches.includes(-1)) throw new Error('Inventory search: the rows never showed');
   console.log(
     `${'Inventory search'.padEnd(16)} median ${median(searches).toFixed(1)} ms, slowest ${Math.max(...searches).toFixed(1)} ms (200 ms of it the pause after typing)`,
+  );
+  // A barcode scanned on the Point of Sale page: the scanner types the code, then Enter. From the
+  // Enter to the first painted frame with the new line in the cart, that is the exact-code lookup
+  // among the 50,000 products and the render. Each run scans another product (a new line).
+  await goTo(b, '/pos');
+  await b.executeAsync((done) => {
+    const wait = () => (document.querySelector('.pos-tile') ? setTimeout(done, 500) : setTimeout(wait, 20));
+    wait();
+  });
+  const scans = [];
+  for (let i = 0; i < runs; i++) {
+    await new Promise((r) => setTimeout(r, 300));
+    const code = String(4006000000000 + 1000 * (i % 50) + 1);
+    scans.push(
+      await b.executeAsync((t, done) => {
+        const input = document.querySelector('input[aria-label="Search products"]');
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, t);
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+        const lines = document.querySelectorAll('.cart-line').length;
+        // The Enter comes once the page has taken in the typed code, as the scanner's would.
+        requestAnimationFrame(() => {
+          const start = performance.now();
+          input.form.requestSubmit();
+          const check = () => {
+            if (document.querySelectorAll('.cart-line').length > lines)
+              requestAnimationFrame(() => done(performance.now() - start));
+            else if (performance.now() - start > 10000) done(-1);
+            else requestAnimationFrame(check);
+          };
+          requestAnimationFrame(check);
+        });
+      }, code),
+    );
+  }
+  if (scans.includes(-1)) throw new Error('Barcode scan: the line never showed in the cart');
+  console.log(
+    `${'Barcode scan'.padEnd(16)} median ${median(scans).toFixed(1)} ms, slowest ${Math.max(...scans).toFixed(1)} ms (Enter to the painted cart line)`,
   );
 } finally {
   await app.stop();
