@@ -33,6 +33,19 @@ function timeRoute(b, route, selector) {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
+// Resolves once `selector` matches in the page and a further `ms` have passed, so the page's
+// own loads are over before a timing starts.
+function settle(b, selector, ms) {
+  return b.executeAsync(
+    (sel, pause, done) => {
+      const wait = () => (document.querySelector(sel) ? setTimeout(done, pause) : setTimeout(wait, 20));
+      wait();
+    },
+    selector,
+    ms,
+  );
+}
+
 const app = await startApp({ binary, dataHome });
 try {
   const b = app.browser;
@@ -57,10 +70,7 @@ try {
     for (let i = 0; i < runs; i++) {
       await goTo(b, '/');
       // The dashboard's own loads run on the same thread as every command: let them finish.
-      await b.executeAsync((done) => {
-        const wait = () => (document.querySelector('.ticket-row') ? setTimeout(done, 500) : setTimeout(wait, 20));
-        wait();
-      });
+      await settle(b, '.ticket-row', 500);
       const [r, p] = await timeRoute(b, route, sel);
       ready.push(r);
       painted.push(p);
@@ -75,10 +85,7 @@ try {
   // A search typed on the Inventory page: from the change of the text to the first painted frame
   // of the new rows, that is the page's pause after typing, the command and the render.
   await goTo(b, '/inventory');
-  await b.executeAsync((done) => {
-    const wait = () => (document.querySelector('.product-table tbody tr') ? setTimeout(done, 300) : setTimeout(wait, 20));
-    wait();
-  });
+  await settle(b, '.product-table tbody tr', 300);
   const searches = [];
   for (let i = 0; i < runs; i++) {
     await new Promise((r) => setTimeout(r, 1500)); // the rows below the first screenful come in
@@ -106,13 +113,10 @@ try {
     `${'Inventory search'.padEnd(16)} median ${median(searches).toFixed(1)} ms, slowest ${Math.max(...searches).toFixed(1)} ms (200 ms of it the pause after typing)`,
   );
   // A barcode scanned on the Point of Sale page: the scanner types the code, then Enter. From the
-  // Enter to the first painted frame with the new line in the cart, that is the exact-code lookup
+  // Enter to the first painted frame with the new line in the cart, that is the search for the code
   // among the 50,000 products and the render. Each run scans another product (a new line).
   await goTo(b, '/pos');
-  await b.executeAsync((done) => {
-    const wait = () => (document.querySelector('.pos-tile') ? setTimeout(done, 500) : setTimeout(wait, 20));
-    wait();
-  });
+  await settle(b, '.pos-tile', 500);
   const scans = [];
   for (let i = 0; i < runs; i++) {
     await new Promise((r) => setTimeout(r, 300));
