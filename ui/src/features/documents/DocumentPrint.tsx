@@ -1,22 +1,17 @@
 import { useEffect, useState } from 'react';
-import { useNavigate, useParams } from 'react-router-dom';
-import ArrowLeft from 'lucide-react/icons/arrow-left';
-import Printer from 'lucide-react/icons/printer';
+import { useParams } from 'react-router-dom';
 import { useApp } from '../../app/provider';
-import { Button } from '../../components/Button';
 import { SheetFigures, SheetLines, SheetRow } from '../../components/payments/sheetParts';
-import { ShopContact } from '../../components/ShopContact';
 import { api } from '../../lib/api';
 import { formatDate } from '../../lib/dates';
 import { formatMoney } from '../../lib/format';
-import printPage from '../../lib/print';
 import { methodLabel, type DocumentDetail } from '../../lib/salesRecords';
 import { usePrintZoom } from '../print/usePrintZoom';
+import { PrintSheet } from '../print/PrintSheet';
 
 export function DocumentPrint() {
   usePrintZoom();
   const id = Number(useParams().id);
-  const navigate = useNavigate();
   const { settings } = useApp();
   const [doc, setDoc] = useState<DocumentDetail | null>(null);
   const money = (v: number) => formatMoney(v, settings.currency_symbol);
@@ -29,30 +24,18 @@ export function DocumentPrint() {
   const d = doc;
   const quote = d.kind === 'quote';
   return (
-    <div className="print-page">
-      <div className="sheet">
-        <div className="print-toolbar no-print">
-          <Button variant="ghost" onClick={() => navigate(-1)}>
-            <ArrowLeft size={16} aria-hidden /> Back
-          </Button>
-          <Button onClick={() => void printPage()}>
-            <Printer size={16} aria-hidden /> Print
-          </Button>
-        </div>
-        <header className="sheet-header">
-          <div>
-            {settings.logo ? <img className="sheet-logo" src={settings.logo} alt="Shop logo" /> : null}
-            <h1 className="sheet-shop">{settings.shop_name}</h1>
-            <ShopContact settings={settings} />
-            <div className="sheet-kind strong">{quote ? 'QUOTE' : 'INVOICE'}</div>
-          </div>
-          <div className="sheet-number-block">
-            <div className="sheet-number">#{d.number}</div>
-            <div className="sheet-kind">{formatDate(d.created_at)}</div>
-            {quote && d.valid_until ? <div className="sheet-kind">Valid until {formatDate(d.valid_until)}</div> : null}
-            {!quote && d.due_at ? <div className="sheet-kind">Due {formatDate(d.due_at)}</div> : null}
-          </div>
-        </header>
+    <PrintSheet
+      kind={quote ? 'QUOTE' : 'INVOICE'}
+      kindClassName="sheet-kind strong"
+      number={d.number}
+      dates={
+        <>
+          <div className="sheet-kind">{formatDate(d.created_at)}</div>
+          {quote && d.valid_until ? <div className="sheet-kind">Valid until {formatDate(d.valid_until)}</div> : null}
+          {!quote && d.due_at ? <div className="sheet-kind">Due {formatDate(d.due_at)}</div> : null}
+        </>
+      }
+    >
         {d.customer_name ? (
           <section className="sheet-bill">
             <h2 className="sheet-heading">Bill to</h2>
@@ -84,7 +67,6 @@ export function DocumentPrint() {
         ) : null}
         {d.note ? <p className="doc-note">{d.note}</p> : null}
         <footer className="doc-foot">{quote ? 'This quote is an estimate and may be subject to change.' : 'Thank you for your business!'}</footer>
-      </div>
-    </div>
+    </PrintSheet>
   );
 }

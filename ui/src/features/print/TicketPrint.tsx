@@ -1,25 +1,18 @@
 import { useEffect, useState } from 'react';
-import { useNavigate, useParams } from 'react-router-dom';
-import ArrowLeft from 'lucide-react/icons/arrow-left';
-import Printer from 'lucide-react/icons/printer';
-import { useApp } from '../../app/provider';
-import { Button } from '../../components/Button';
-import { ShopContact } from '../../components/ShopContact';
+import { useParams } from 'react-router-dom';
 import { api } from '../../lib/api';
 import { formatDateTime } from '../../lib/dates';
 import { fieldRows, ticketFieldDefs } from '../../lib/fieldValues';
-import printPage from '../../lib/print';
 import type { FieldDef, Signature, TicketDetail } from '../../lib/records';
 import { useTerms } from '../../lib/terms';
 import { usePrintZoom } from './usePrintZoom';
+import { PrintSheet } from './PrintSheet';
 
 const capitalise = (w: string) => (w ? w[0].toUpperCase() + w.slice(1) : w);
 
 export function TicketPrint() {
   usePrintZoom();
   const id = Number(useParams().id);
-  const navigate = useNavigate();
-  const { settings } = useApp();
   const { Item } = useTerms();
   const [ticket, setTicket] = useState<TicketDetail | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -40,28 +33,7 @@ export function TicketPrint() {
   if (!ticket) return <div className={error ? 'center danger' : 'center muted'}>{error ?? 'Loading…'}</div>;
   const t = ticket;
   return (
-    <div className="print-page">
-      <div className="sheet">
-        <div className="print-toolbar no-print">
-          <Button variant="ghost" onClick={() => navigate(-1)}>
-            <ArrowLeft size={16} aria-hidden /> Back
-          </Button>
-          <Button onClick={() => void printPage()}>
-            <Printer size={16} aria-hidden /> Print
-          </Button>
-        </div>
-        <header className="sheet-header">
-          <div>
-            {settings.logo ? <img className="sheet-logo" src={settings.logo} alt="Shop logo" /> : null}
-            <h1 className="sheet-shop">{settings.shop_name}</h1>
-            <ShopContact settings={settings} />
-            <div className="sheet-kind">Repair Ticket</div>
-          </div>
-          <div className="sheet-number-block">
-            <div className="sheet-number">#{t.number}</div>
-            <div className="sheet-kind">{formatDateTime(t.created_at)}</div>
-          </div>
-        </header>
+    <PrintSheet kind="Repair Ticket" number={t.number} dates={<div className="sheet-kind">{formatDateTime(t.created_at)}</div>}>
         <div className="sheet-columns">
           <section>
             <h2 className="sheet-heading">Customer</h2>
@@ -128,7 +100,6 @@ export function TicketPrint() {
             </div>
           </footer>
         )}
-      </div>
-    </div>
+    </PrintSheet>
   );
 }

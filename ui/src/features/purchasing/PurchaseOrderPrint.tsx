@@ -1,15 +1,13 @@
 import { useEffect, useState } from 'react';
 import { useNavigate, useParams } from 'react-router-dom';
 import ArrowLeft from 'lucide-react/icons/arrow-left';
-import Printer from 'lucide-react/icons/printer';
 import { useApp } from '../../app/provider';
 import { Button } from '../../components/Button';
-import { ShopContact } from '../../components/ShopContact';
 import { api } from '../../lib/api';
 import { formatDate } from '../../lib/dates';
 import { formatMoney } from '../../lib/format';
-import printPage from '../../lib/print';
 import { usePrintZoom } from '../print/usePrintZoom';
+import { PrintSheet } from '../print/PrintSheet';
 import type { PODetail } from './purchaseOrders';
 import '../inventory/inventory.css';
 
@@ -41,29 +39,18 @@ export function PurchaseOrderPrint() {
 
   const o = order;
   return (
-    <div className="print-page">
-      <div className="sheet">
-        <div className="print-toolbar no-print">
-          <Button variant="ghost" onClick={() => navigate(-1)}>
-            <ArrowLeft size={16} aria-hidden /> Back
-          </Button>
-          <Button onClick={() => void printPage()}>
-            <Printer size={16} aria-hidden /> Print
-          </Button>
-        </div>
-        <header className="sheet-header">
-          <div>
-            {settings.logo ? <img className="sheet-logo" src={settings.logo} alt="" /> : null}
-            <h1 className="sheet-shop">{settings.shop_name}</h1>
-            <ShopContact settings={settings} />
-            <div className="sheet-kind po-kind">PURCHASE ORDER</div>
-          </div>
-          <div className="sheet-number-block">
-            <div className="sheet-number">#{o.number}</div>
-            <div className="sheet-kind">{formatDate(o.created_at)}</div>
-            {o.expected_at ? <div className="sheet-kind">Expected {formatDate(o.expected_at)}</div> : null}
-          </div>
-        </header>
+    <PrintSheet
+      kind="PURCHASE ORDER"
+      kindClassName="sheet-kind po-kind"
+      logoAlt=""
+      number={o.number}
+      dates={
+        <>
+          <div className="sheet-kind">{formatDate(o.created_at)}</div>
+          {o.expected_at ? <div className="sheet-kind">Expected {formatDate(o.expected_at)}</div> : null}
+        </>
+      }
+    >
         {o.supplier_name ? (
           <section>
             <h2 className="sheet-heading">Supplier</h2>
@@ -97,7 +84,6 @@ export function PurchaseOrderPrint() {
           <span>{money(o.total)}</span>
         </div>
         {o.note ? <p className="sheet-note pre-line">{o.note}</p> : null}
-      </div>
-    </div>
+    </PrintSheet>
   );
 }
