@@ -8,7 +8,7 @@ import { Button } from '../../components/Button';
 import { Card } from '../../components/Card';
 import { PageHeader } from '../../components/PageHeader';
 import { api } from '../../lib/api';
-import { cx } from '../../lib/cx';
+import { FilterChips } from '../../components/FilterChips';
 import { formatDate } from '../../lib/dates';
 import { formatMoney } from '../../lib/format';
 import { purchaseOrderStatus, STATUS_FILTERS, type POListItem } from './purchaseOrders';
@@ -48,19 +48,7 @@ export function PurchaseOrders() {
           </Button>
         }
       />
-      <div className="chip-row" role="group" aria-label="Filter purchase orders">
-        {STATUS_FILTERS.map(([key, label]) => (
-          <button
-            key={key}
-            type="button"
-            aria-pressed={filter === key}
-            className={cx('chip', filter === key && 'is-selected')}
-            onClick={() => setFilter(key)}
-          >
-            {label}
-          </button>
-        ))}
-      </div>
+      <FilterChips label="Filter purchase orders" options={STATUS_FILTERS} value={filter} onChange={setFilter} />
       {loading ? (
         <p className="muted">Loading…</p>
       ) : rows.length === 0 ? (

@@ -11,7 +11,7 @@ import { NewRepairModal } from '../../components/tickets/NewRepairModal';
 import { TicketTable } from '../../components/tickets/TicketTable';
 import { api } from '../../lib/api';
 import type { TicketListItem, TicketStatus } from '../../lib/records';
-import { cx } from '../../lib/cx';
+import { FilterChips } from '../../components/FilterChips';
 
 export function Tickets() {
   const navigate = useNavigate();
@@ -71,19 +71,7 @@ export function Tickets() {
         onChange={setTyped}
         clearable
       />
-      <div className="chip-row" role="group" aria-label="Filter repairs">
-        {chips.map(([key, label]) => (
-          <button
-            key={key}
-            type="button"
-            aria-pressed={filter === key}
-            className={cx('chip', filter === key && 'is-selected')}
-            onClick={() => setFilter(key)}
-          >
-            {label}
-          </button>
-        ))}
-      </div>
+      <FilterChips label="Filter repairs" options={chips} value={filter} onChange={setFilter} />
       {loading ? (
         <p className="muted">Loading…</p>
       ) : (
