@@ -27,9 +27,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                 "headers": dict(self.headers.items()), "body": body}) + "\n")
         with open(record, encoding="utf-8") as f:
             count = sum(1 for _ in f)
+        # The n-th request gets the n-th canned reply; the last one repeats for any later request.
         with open(replies, encoding="utf-8") as f:
-            spec = json.load(f)
-        reply = spec[min(count, len(spec)) - 1]
+            canned = json.load(f)
+        reply = canned[min(count, len(canned)) - 1]
         if reply.get("delay"):
             time.sleep(reply["delay"])
         if reply.get("close"):
